@@ -1,0 +1,69 @@
+#pragma once
+// A dialog from a template in the program's resources, run modally (DoModal) or created
+// modeless (Create) and run by its own modal loop (RunModalLoop). One dialog procedure
+// serves every dialog: it keeps `this` from WM_INITDIALOG to WM_NCDESTROY and dispatches
+// through the class's message map (MessageMap.h). The object owns its window while it
+// exists; the destructor destroys a window that is still there.
+#include <mfc/MessageMap.h>
+#include <mfc/Wnd.h>
+
+#include <windows.h>
+
+class CDataExchange;
+
+// RunModalLoop flags.
+constexpr DWORD MLF_SHOWONIDLE = 0x0004;  // show the window once the queue is empty
+
+class CDialog : public CWnd
+{
+public:
+    CDialog(UINT templateId, CWnd* parent = nullptr) noexcept;
+    ~CDialog() override;
+
+    // The ordinary modal run: IDOK, IDCANCEL or the value given to EndDialog; -1 when the
+    // window could not be created.
+    virtual INT_PTR DoModal();
+
+    // Creates the window modeless from the template; it is shown only when the template
+    // has WS_VISIBLE. Returns FALSE when it could not be created.
+    BOOL Create(UINT templateId, CWnd* parent = nullptr);
+    // Dispatches messages until EndDialog; returns its result (-1 when WM_QUIT ended it).
+    // With flags 0 the window is never shown by the loop.
+    int RunModalLoop(DWORD flags = 0);
+    // Ends DoModal or RunModalLoop with the result; the window is hidden.
+    void EndDialog(int result);
+
+    // Fills the controls from the members (FALSE) or the members from the controls (TRUE).
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+
+    // Converts a rectangle in dialog units into pixels of this dialog.
+    BOOL MapDialogRect(RECT* rect) const noexcept { return ::MapDialogRect(m_hWnd, rect); }
+
+    UINT GetTemplateId() const noexcept { return m_templateId; }
+
+protected:
+    // Exchanges the controls with UpdateData(FALSE), returns TRUE (focus to the first control).
+    virtual BOOL OnInitDialog();
+    // IDOK: UpdateData(TRUE), then EndDialog(IDOK).
+    virtual void OnOK();
+    // IDCANCEL (Cancel button, Esc, close box): EndDialog(IDCANCEL).
+    virtual void OnCancel();
+    virtual void DoDataExchange(CDataExchange* exchange);
+
+    virtual const MessageMap* GetMessageMap() const noexcept { return &kMessageMap; }
+    static const MessageMap kMessageMap;
+
+    CWnd* m_pParentWnd = nullptr;
+
+private:
+    static const MessageMapEntry kMessageEntries[];
+
+    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR HandleInitDialog(HWND window);
+    bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    UINT m_templateId;
+    bool m_inModalLoop = false;
+    bool m_endRequested = false;
+    int m_modalResult = -1;
+};

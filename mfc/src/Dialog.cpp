@@ -1,0 +1,232 @@
+#include <mfc/DataExchange.h>
+#include <mfc/Dialog.h>
+#include <mfc/WinApp.h>
+
+#include <exception>
+#include <iterator>
+#include <string>
+
+namespace
+{
+
+// Exception texts are UTF-8.
+std::wstring WideFromUtf8(const char* text)
+{
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    if (length <= 1)
+        return std::wstring();
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
+    wide.resize(static_cast<std::size_t>(length - 1));
+    return wide;
+}
+
+// A handler failed: the user sees why, and the dialog procedure returns normally (an
+// exception must not unwind through user32's frames).
+void ReportHandlerFailure(const std::wstring& text) noexcept
+{
+    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+}
+
+// The results of these messages are the dialog procedure's return value, not DWLP_MSGRESULT.
+bool ReturnsResultDirectly(UINT message) noexcept
+{
+    switch (message)
+    {
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+    case WM_QUERYDRAGICON:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+const MessageMapEntry CDialog::kMessageEntries[] = {
+    CommandEntry(IDOK, BN_CLICKED, &crack::Command<&CDialog::OnOK>),
+    CommandEntry(IDCANCEL, BN_CLICKED, &crack::Command<&CDialog::OnCancel>),
+};
+
+const MessageMap CDialog::kMessageMap = {nullptr, kMessageEntries, std::size(kMessageEntries)};
+
+CDialog::CDialog(UINT templateId, CWnd* parent) noexcept : m_pParentWnd(parent), m_templateId(templateId) {}
+
+CDialog::~CDialog()
+{
+    if (m_hWnd != nullptr)
+    {
+        // Nothing may reach this half-destroyed object while the window goes.
+        ::SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
+        HWND window = m_hWnd;
+        m_hWnd = nullptr;
+        ::DestroyWindow(window);
+    }
+}
+
+INT_PTR CDialog::DoModal()
+{
+    m_endRequested = false;
+    m_modalResult = -1;
+    HWND parent = m_pParentWnd != nullptr ? m_pParentWnd->GetSafeHwnd() : nullptr;
+    return ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_templateId), parent,
+                             &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+BOOL CDialog::Create(UINT templateId, CWnd* parent)
+{
+    m_templateId = templateId;
+    m_pParentWnd = parent;
+    m_endRequested = false;
+    m_modalResult = -1;
+    HWND parentWindow = parent != nullptr ? parent->GetSafeHwnd() : nullptr;
+    return ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId), parentWindow,
+                                &CDialog::DialogProc, reinterpret_cast<LPARAM>(this)) != nullptr;
+}
+
+int CDialog::RunModalLoop(DWORD flags)
+{
+    m_inModalLoop = true;
+    bool showPending = (flags & MLF_SHOWONIDLE) != 0;
+    MSG message;
+    // A window destroyed under the loop ends it too, with the result set so far.
+    while (!m_endRequested && m_hWnd != nullptr)
+    {
+        if (showPending && !::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE))
+        {
+            ShowWindow(SW_SHOWNORMAL);
+            showPending = false;
+        }
+        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0)
+        {
+            // WM_QUIT belongs to the outer loop.
+            ::PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (got == -1)
+            break;
+        if (m_hWnd == nullptr || !::IsDialogMessageW(m_hWnd, &message))
+        {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+    m_inModalLoop = false;
+    return m_modalResult;
+}
+
+void CDialog::EndDialog(int result)
+{
+    m_modalResult = result;
+    m_endRequested = true;
+    // EndDialog may run inside a message sent from another thread, which GetMessageW
+    // handles without returning: wake the loop so that it sees the request.
+    if (m_inModalLoop)
+        ::PostMessageW(m_hWnd, WM_NULL, 0, 0);
+    ::EndDialog(m_hWnd, result);
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate)
+{
+    CDataExchange exchange(this, saveAndValidate);
+    DoDataExchange(&exchange);
+    return TRUE;
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::DoDataExchange(CDataExchange* /*exchange*/) {}
+
+INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG)
+    {
+        auto* dialog = reinterpret_cast<CDialog*>(lParam);
+        ::SetWindowLongPtrW(window, DWLP_USER, lParam);
+        return dialog->HandleInitDialog(window);
+    }
+
+    auto* dialog = reinterpret_cast<CDialog*>(::GetWindowLongPtrW(window, DWLP_USER));
+    if (dialog == nullptr)
+        return FALSE;  // before WM_INITDIALOG (WM_SETFONT) or after the object let go
+    if (message == WM_NCDESTROY)
+    {
+        ::SetWindowLongPtrW(window, DWLP_USER, 0);
+        dialog->m_hWnd = nullptr;
+        return FALSE;
+    }
+
+    LRESULT result = 0;
+    if (!dialog->Dispatch(message, wParam, lParam, result))
+        return FALSE;
+    // The handler may have ended and destroyed the window (and the object): use neither.
+    if (ReturnsResultDirectly(message))
+        return static_cast<INT_PTR>(result);
+    ::SetWindowLongPtrW(window, DWLP_MSGRESULT, result);
+    return TRUE;
+}
+
+INT_PTR CDialog::HandleInitDialog(HWND window)
+{
+    m_hWnd = window;
+    try
+    {
+        return OnInitDialog();
+    }
+    catch (const std::exception& error)
+    {
+        ReportHandlerFailure(WideFromUtf8(error.what()));
+    }
+    catch (...)
+    {
+        ReportHandlerFailure(L"Unknown exception.");
+    }
+    return TRUE;
+}
+
+bool CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    const MessageMapEntry* entry = FindMessageEntry(GetMessageMap(), message, wParam);
+    if (entry == nullptr)
+        return false;
+    try
+    {
+        return entry->handler(*this, wParam, lParam, result);
+    }
+    catch (const std::exception& error)
+    {
+        ReportHandlerFailure(WideFromUtf8(error.what()));
+    }
+    catch (...)
+    {
+        ReportHandlerFailure(L"Unknown exception.");
+    }
+    result = 0;
+    return true;
+}

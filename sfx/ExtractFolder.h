@@ -1,0 +1,10 @@
+#pragma once
+#include <mfc/AfxString.h>
+
+#include <string>
+
+// "zbl" and eight random characters from a-z and 0-9, drawn from the seeded rand().
+std::wstring MakeRandomFolderName();
+
+// The user's temporary folder as GetTempPathW reports it, whatever its length.
+bool GetTempPathText(CString& path);

@@ -1,0 +1,267 @@
+// 7-Zip's Common.h must precede <windows.h>.
+#include <Common/Common.h>
+
+#include "ExtractThread.h"
+
+#include "ExtractCallback.h"
+
+#include <jvtlib/io/Folders.h>
+
+#include <mfc/WinThread.h>
+
+#include <Common/MyException.h>
+#include <Common/MyString.h>
+#include <Common/Wildcard.h>
+#include <7zip/UI/Common/ExitCode.h>
+#include <7zip/UI/Common/Extract.h>
+#include <7zip/UI/Common/LoadCodecs.h>
+
+#include <shlobj.h>
+
+#include <exception>
+#include <new>
+#include <string>
+
+namespace
+{
+// The archive appended to the launcher must start within this many bytes of the file.
+constexpr UInt64 kMaxArchiveStartOffset = UInt64(4) << 20;
+
+constexpr unsigned kDeleteWholeFolder
+    = jvtlib::DeleteFolderFlags::RemoveFolder | jvtlib::DeleteFolderFlags::Recursive | jvtlib::DeleteFolderFlags::ForceReadOnly;
+
+CString ToCString(const UString& text)
+{
+    return CString(text.Ptr(), text.Len());
+}
+
+CString AnsiToCString(const char* text)
+{
+    if (text == nullptr || *text == '\0')
+        return CString();
+    const int length = ::MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, nullptr, 0);
+    if (length <= 0)
+        return CString();
+    CString result(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, result.data(), length);
+    result.resize(static_cast<std::size_t>(length) - 1);
+    return result;
+}
+
+std::uint32_t AsCode(HRESULT result)
+{
+    return static_cast<std::uint32_t>(result);
+}
+
+// Only the 7z format is registered; an empty type list would search 8 MiB.
+CObjectVector<COpenType> SevenZipTypeWithSearchLimit(const CCodecs& codecs)
+{
+    COpenType type;
+    type.FormatIndex = codecs.FindFormatForArchiveType(UString(L"7z"));
+    if (type.FormatIndex < 0)
+        throw CSystemException(E_NOTIMPL);
+    type.MaxStartOffset_Defined = true;
+    type.MaxStartOffset = kMaxArchiveStartOffset;
+    CObjectVector<COpenType> types;
+    types.Add(type);
+    return types;
+}
+} // namespace
+
+CExtractThread::CExtractThread() = default;
+
+CExtractThread::~CExtractThread()
+{
+    // The base would wait only after our members are gone; Run uses them.
+    Stop(true);
+}
+
+bool CExtractThread::StartExtract(const ExtractThreadParams& params)
+{
+    if (GetThread() != nullptr && ::WaitForSingleObject(GetThread()->m_hThread, 0) == WAIT_TIMEOUT)
+        return false;
+    m_notifyWindow = params.notifyWindow;
+    m_archivePath = params.archivePath;
+    m_targetFolder = params.extractFolder;
+    m_deleteOnFailure = params.deleteOnFailure;
+    // A run reports only its own items.
+    m_currentFile.clear();
+    m_preparedItems.clear();
+    return Start(0, 0, nullptr);
+}
+
+BOOL CExtractThread::PostNotify(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    if (m_notifyWindow == nullptr)
+        return FALSE;
+    return ::PostMessageW(m_notifyWindow, message, wParam, lParam);
+}
+
+LRESULT CExtractThread::SendNotify(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    if (m_notifyWindow == nullptr)
+        return 0;
+    return ::SendMessageW(m_notifyWindow, message, wParam, lParam);
+}
+
+UINT CExtractThread::Run()
+{
+    ExtractError error;
+    m_total = 0;
+    try
+    {
+        Extract();
+        PostNotify(WM_EXTRACT_DONE, 0, 0);
+        return 0;
+    }
+    catch (const CSystemException& failure)
+    {
+        const HRESULT code = failure.ErrorCode;
+        if (code == E_ABORT)
+        {
+            CleanupTarget();
+            PostNotify(WM_EXTRACT_CANCELLED, 0, 0);
+            return 0;
+        }
+        if (code == kExtractDataError || code == kExtractCrcError)
+        {
+            error = ExtractError(ExtractErrorKind::ArchiveDamaged, AsCode(code), CString());
+        }
+        else
+        {
+            error = ExtractError(ExtractErrorKind::SystemError, AsCode(code), CString());
+            error.filePath = m_currentFile;
+            error.size = code == kExtractDiskFull ? m_total.load() : 0;
+        }
+    }
+    catch (const NExitCode::EEnum& exitCode)
+    {
+        error = ExtractError(ExtractErrorKind::OtherError, static_cast<std::uint32_t>(exitCode), CString());
+    }
+    catch (const UString& message)
+    {
+        error = ExtractError(ExtractErrorKind::OtherError, 0, ToCString(message));
+    }
+    catch (const AString& message)
+    {
+        error = ExtractError(ExtractErrorKind::OtherError, 0, AnsiToCString(message.Ptr()));
+    }
+    catch (const char* message)
+    {
+        error = ExtractError(ExtractErrorKind::OtherError, 0, AnsiToCString(message));
+    }
+    catch (int code)
+    {
+        error = ExtractError(ExtractErrorKind::OtherError, static_cast<std::uint32_t>(code), CString());
+    }
+    // Whatever else ends the extraction still ends the run with a record, so the dialog
+    // always gets its end message.
+    catch (const std::bad_alloc&)
+    {
+        error = ExtractError(ExtractErrorKind::SystemError, AsCode(E_OUTOFMEMORY), CString());
+    }
+    catch (const std::exception& failure)
+    {
+        error = ExtractError(ExtractErrorKind::OtherError, 0, AnsiToCString(failure.what()));
+    }
+    catch (...)
+    {
+        error = ExtractError(ExtractErrorKind::OtherError, AsCode(E_UNEXPECTED), CString());
+    }
+    ReportFailure(error);
+    return 0;
+}
+
+void CExtractThread::ReportFailure(ExtractError& error)
+{
+    // Sent: the record lives on this thread's stack, and the folder must stay while the
+    // dialog shows the error (it may offer another folder for a retry).
+    SendNotify(WM_EXTRACT_ERROR, reinterpret_cast<WPARAM>(&error), 0);
+    CleanupTarget();
+    PostNotify(WM_EXTRACT_FAILED, 0, 0);
+}
+
+void CExtractThread::CleanupTarget()
+{
+    if (!m_deleteOnFailure)
+        return;
+    PostNotify(WM_EXTRACT_CLEANUP, 0, 0);
+    // What cannot be deleted stays behind; the run ends the same way.
+    try
+    {
+        jvtlib::DeleteFolder(m_targetFolder.c_str(), kDeleteWholeFolder);
+    }
+    catch (const std::exception&)
+    {
+        // Only memory exhaustion gets here; it is ignored like a failed deletion.
+    }
+}
+
+void CExtractThread::Extract()
+{
+    const DWORD attributes = ::GetFileAttributesW(m_targetFolder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    {
+        const int created = ::SHCreateDirectoryExW(nullptr, m_targetFolder.c_str(), nullptr);
+        if (created != ERROR_SUCCESS)
+        {
+            m_currentFile = m_targetFolder;
+            // The Win32 code itself, not an HRESULT.
+            throw CSystemException(static_cast<HRESULT>(created));
+        }
+    }
+
+    CCodecs* const codecs = new CCodecs;
+    const CMyComPtr<IUnknown> codecsReference(codecs);
+    const HRESULT loaded = codecs->Load();
+    if (loaded != S_OK)
+        throw CSystemException(loaded);
+
+    MyExtractCallback* const callback = new MyExtractCallback(*this);
+    const CMyComPtr<IFolderArchiveExtractCallback> callbackReference(callback);
+    MyOpenCallback openCallback;
+
+    NWildcard::CCensor censor;
+    censor.AddPreItem_Wildcard();
+    censor.AddPathsToCensor(NWildcard::k_RelatPath);
+
+    CExtractOptions options;
+    options.PathMode = NExtract::NPathMode::kFullPaths;
+    // Every existing file goes to AskOverwrite.
+    options.OverwriteMode = NExtract::NOverwriteMode::kAsk;
+    // The folder as it is: no "*" replaced, no archive name added.
+    options.OutDirMode = NExtractOutDirMode::k_Direct;
+    options.OutputDir = us2fs(UString(m_targetFolder.c_str()));
+    NWindows::NFile::NName::NormalizeDirPathPrefix(options.OutputDir);
+    options.TestMode = false;
+    options.StdInMode = false;
+    options.StdOutMode = false;
+
+    const CObjectVector<COpenType> types = SevenZipTypeWithSearchLimit(*codecs);
+    const CIntVector excludedFormats;
+    UStringVector archivePaths;
+    archivePaths.Add(UString(m_archivePath.c_str()));
+    UStringVector archivePathsFull;
+    archivePathsFull.Add(UString(m_archivePath.c_str()));
+    UString errorMessage;
+    CDecompressStat statistics;
+
+    const HRESULT result = ::Extract(codecs, types, excludedFormats, archivePaths, archivePathsFull,
+                                     censor.Pairs.Front().Head, options, &openCallback, callback,
+                                     callbackReference, nullptr, errorMessage, statistics);
+
+    if (result != S_OK)
+    {
+        if (!callback->GetLastMessage().IsEmpty())
+            throw callback->GetLastMessage();
+        if (!errorMessage.IsEmpty())
+            throw errorMessage;
+        // The archive was not found within the search limit, or its headers are unreadable
+        // (damaged, or encrypted): the file is not the archive it should be.
+        if (callback->GetOpenResult() == S_FALSE)
+            throw CSystemException(kExtractDataError);
+        throw CSystemException(result);
+    }
+    if (!errorMessage.IsEmpty())
+        throw errorMessage;
+}

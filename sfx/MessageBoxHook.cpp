@@ -1,0 +1,77 @@
+#include "MessageBoxHook.h"
+
+#include <setup/stdafx.h>
+
+#include <mfc/WinApp.h>
+#include <mfc/Wnd.h>
+
+#include <string>
+
+namespace
+{
+constexpr UINT kIconMask = 0xF0;
+
+void Log(jvtlib::Severity severity, const std::wstring& message)
+{
+    BOOST_LOG_SEV(CommonSetupLogger::get(), severity) << message;
+}
+
+bool MainWindowVisible()
+{
+    const CWinThread* thread = AfxGetThread();
+    return thread != nullptr && thread->m_pMainWnd != nullptr && thread->m_pMainWnd->IsWindowVisible();
+}
+
+// The system's message box stands in for the rich-text box: a box raised while no visible
+// main window exists gets a taskbar button of its own (no owner, task-modal).
+int ShowMessageBox(const wchar_t* text, UINT type, bool mainWindowVisible)
+{
+    const CWinApp* app = AfxGetApp();
+    const wchar_t* caption = app != nullptr ? app->m_pszAppName : nullptr;
+    HWND owner = nullptr;
+    if (mainWindowVisible)
+        owner = AfxGetThread()->m_pMainWnd->GetSafeHwnd();
+    return ::MessageBoxW(owner, text, caption, type | (owner == nullptr ? MB_TASKMODAL : 0));
+}
+} // namespace
+
+jvtlib::Severity MessageBoxSeverity(UINT type) noexcept
+{
+    switch (type & kIconMask)
+    {
+    case MB_ICONERROR: return jvtlib::Severity::Error;
+    case MB_ICONWARNING: return jvtlib::Severity::Warning;
+    default: return jvtlib::Severity::Info;
+    }
+}
+
+std::optional<MessageBoxDecision> LogMessageBoxRequest(const wchar_t* text, UINT type,
+                                                       UINT /*helpContextId*/, UiLevel level)
+{
+    const UINT icon = type & kIconMask;
+    const jvtlib::Severity severity = MessageBoxSeverity(type);
+    Log(severity, L"MessageBox: text='" + std::wstring(text != nullptr ? text : L"") + L"', type=" +
+                      std::to_wstring(type));
+
+    if (level == UiLevel::Silent)
+    {
+        Log(severity, L"Skipping MessageBox because UiLevel is Silent.");
+        return std::nullopt;
+    }
+    if (level == UiLevel::Normal || icon == MB_ICONERROR || icon == MB_ICONWARNING)
+        return MessageBoxDecision{MainWindowVisible(), severity};
+
+    Log(severity, L"Skipping MessageBox because UiLevel is not Normal and message is neither error nor warning.");
+    return std::nullopt;
+}
+
+int ShowLoggedMessageBox(const wchar_t* text, UINT type, UINT helpContextId, UiLevel level,
+                         jvtlib::IStringResources* /*strings*/)
+{
+    const std::optional<MessageBoxDecision> decision = LogMessageBoxRequest(text, type, helpContextId, level);
+    if (!decision)
+        return 0;
+    const int answer = ShowMessageBox(text, type, decision->mainWindowVisible);
+    Log(decision->severity, L"MessageBox return value: " + std::to_wstring(answer));
+    return answer;
+}

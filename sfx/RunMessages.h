@@ -1,0 +1,85 @@
+#pragma once
+// The private messages between the progress dialog and its two worker threads, and the
+// records they carry. Workers never touch the dialog's window otherwise.
+#include <mfc/AfxString.h>
+
+#include <windows.h>
+
+#include <cstdint>
+
+enum RunMessage : UINT
+{
+    // Posted by the dialog to itself, once: start the run. wParam, lParam 0.
+    WM_START_EXTRACT = WM_APP + 1,
+    // Posted by the setup thread once the installer runs (or Explorer has it). wParam, lParam 0.
+    WM_SETUP_STARTED = WM_APP + 2,
+    // Posted by the setup thread as its last act. wParam: the installer's exit code;
+    // lParam: a SetupRunStatus.
+    WM_SETUP_FINISHED = WM_APP + 3,
+    // Posted by the extraction thread after a successful extraction. wParam, lParam 0.
+    WM_EXTRACT_DONE = WM_APP + 4,
+    // Posted by the extraction thread after an abort and its clean-up. wParam, lParam 0.
+    WM_EXTRACT_CANCELLED = WM_APP + 5,
+    // Posted by the extraction thread, last, after a failure. wParam, lParam 0.
+    WM_EXTRACT_FAILED = WM_APP + 6,
+    // Sent by the extraction thread before its clean-up. wParam: ExtractError* on the
+    // worker's stack, valid only during the handler; lParam 0.
+    WM_EXTRACT_ERROR = WM_APP + 7,
+    // Sent by the extraction callback while the total is known. lParam: per mille done.
+    // The handler replies at once.
+    WM_EXTRACT_PROGRESS = WM_APP + 8,
+    // Sent by the extraction callback. lParam: const wchar_t* path of the existing file,
+    // valid during the handler. Reply: an OverwriteAnswer.
+    WM_ASK_OVERWRITE = WM_APP + 9,
+    // Posted by the extraction thread before it deletes the extraction folder. wParam, lParam 0.
+    WM_EXTRACT_CLEANUP = WM_APP + 10,
+    // Sent by the extraction callback. wParam: wchar_t* buffer; lParam: its size in characters
+    // (kPasswordBufferSize). Reply: IDOK when a password was copied into the buffer.
+    WM_ASK_PASSWORD = WM_APP + 11,
+};
+
+// The size of the buffer that WM_ASK_PASSWORD carries, terminator included.
+constexpr std::size_t kPasswordBufferSize = 1024;
+
+// The lParam of WM_SETUP_FINISHED.
+enum class SetupRunStatus : LPARAM
+{
+    Ran = 0,        // wParam holds the installer's exit code
+    Cancelled = 1,  // the user refused the launch (elevation)
+    Failed = 2,     // the setup thread stored an exception
+};
+
+// What the progress dialog hands to the extraction thread at each start.
+struct ExtractThreadParams
+{
+    HWND notifyWindow = nullptr;
+    CString archivePath;
+    CString extractFolder;
+    bool deleteOnFailure = false;  // outside extract-only mode
+};
+
+enum class ExtractErrorKind : std::int32_t
+{
+    ArchiveDamaged = 0,
+    SystemError = 1,
+    OtherError = 2,
+};
+
+// The extraction thread's one error record of a failed run.
+struct ExtractError
+{
+    ExtractError() = default;
+    ExtractError(ExtractErrorKind kind_, std::uint32_t code_, const CString& message_)
+        : kind(kind_), code(code_), message(message_)
+    {
+    }
+
+    ExtractErrorKind kind = ExtractErrorKind::ArchiveDamaged;
+    std::uint32_t code = 0;      // HRESULT, Win32 error or 7-Zip exit code, by kind
+    CString message;
+    CString filePath;            // SystemError only
+    std::uint64_t size = 0;      // the total unpacked size when the disk is full
+};
+
+// The registered "TaskbarButtonCreated" message, registered during static construction.
+extern const UINT g_taskbarButtonCreatedMessage;

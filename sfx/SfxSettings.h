@@ -1,0 +1,26 @@
+#pragma once
+// The settings of one run, built by the run step from the command line and the
+// configuration; the progress dialog keeps its own copy.
+#include "SfxTypes.h"
+
+#include <mfc/AfxString.h>
+
+struct SfxSettings
+{
+    UiLevel uiLevel = UiLevel::Normal;
+    CString productName;
+    CString culture;
+    CString archivePath;
+    CString extractFolder;  // with a trailing backslash
+    CString setupFileName;
+    CString setupParameters;
+    OverwriteAnswer overwriteAnswer = OverwriteAnswer::YesToAll;
+    int showCommand = 1;    // SW_SHOWNORMAL
+    bool prettyWindow = false;
+    bool extractOnly = false;
+    bool packageOffersLanguages = false;
+    bool askForTargetFolder = false;
+    bool languageDialogAllowed = false;
+    bool valuesFileSuppressed = false;
+    bool forwardResourceData = false;
+};

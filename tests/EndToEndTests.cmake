@@ -1,0 +1,23 @@
+# Tests that run the real launcher (and the packaging tool) from Python on the build machine.
+find_package(Python3 3.9 REQUIRED COMPONENTS Interpreter)
+
+add_test(NAME tools.packsfx COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/tools/test_packsfx.py")
+set_tests_properties(tools.packsfx PROPERTIES LABELS tools ENVIRONMENT
+    "PACKSFX=${JVT_PACKSFX};JVT_CONFIG_KEY=${JVT_CONFIG_KEY};LAUNCHER=$<TARGET_FILE:sfx>;PYTHONDONTWRITEBYTECODE=1")
+
+set(JVT_E2E_ENV
+    "JVT_LAUNCHER=$<TARGET_FILE:sfx>" "JVT_PACKSFX=${JVT_PACKSFX}"
+    "JVT_STUB=$<TARGET_FILE:stub_setup>" "JVT_RUNEXIT=$<TARGET_FILE:runexit>"
+    "JVT_WINE=${JVT_WINE}" "JVT_WINEPREFIX=${JVT_WINEPREFIX}"
+    "JVT_TEST_TMP=${CMAKE_BINARY_DIR}/e2e-tmp" "JVT_CONFIG_KEY=${JVT_CONFIG_KEY}"
+    "JVT_FAKE_MLANG=$<TARGET_FILE:fake_mlang>" "JVT_LOADLIBRARY_PROBE=$<TARGET_FILE:loadlibrary_probe>"
+    "PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/e2e" "PYTHONDONTWRITEBYTECODE=1")
+
+# Each tests/e2e/test_*.py script is one test.
+file(GLOB _e2e_scripts CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_*.py")
+foreach(_script IN LISTS _e2e_scripts)
+    get_filename_component(_name "${_script}" NAME_WE)
+    string(REGEX REPLACE "^test_" "" _name "${_name}")
+    add_test(NAME e2e.${_name} COMMAND "${Python3_EXECUTABLE}" "${_script}")
+    set_tests_properties(e2e.${_name} PROPERTIES LABELS e2e TIMEOUT 900 ENVIRONMENT "${JVT_E2E_ENV}")
+endforeach()

@@ -1,0 +1,412 @@
+"""Harness for the end-to-end tests: builds archives and packages, runs Windows programs under
+Wine with their full exit codes, drives GUI runs under Xvfb.
+
+Configuration comes from the environment that CTest sets:
+  JVT_LAUNCHER, JVT_PACKSFX, JVT_STUB, JVT_RUNEXIT  programs under test and helpers
+  JVT_WINE        wrapper that runs wine64 in the build tree's prefix (called like wine)
+  JVT_WINEPREFIX  that prefix
+  JVT_TEST_TMP    scratch root for TempDir
+  JVT_KEEP_TMP=1  keep the TempDir folders for inspection
+  JVT_USE_DISPLAY=1  run GUI tests on the caller's DISPLAY instead of a private Xvfb
+
+Windows programs write their stdout and stderr into files, never pipes: Wine's helper processes
+inherit those handles and may outlive the program, so a pipe would not reach end-of-file.
+The prefix's wineserver is never stopped here; other tests may be using it.
+"""
+import contextlib
+import os
+import pathlib
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+DEFAULT_TIMEOUT_S = 120
+TOOL_TIMEOUT_S = 300
+WINDOW_TIMEOUT_S = 20
+POLL_INTERVAL_S = 0.1
+KILL_GRACE_S = 5
+XVFB_FIRST_DISPLAY = 90
+XVFB_DISPLAY_TRIES = 100
+XVFB_START_TIMEOUT_S = 10
+XVFB_STOP_TIMEOUT_S = 5
+XVFB_SCREEN = "1024x768x24"
+SEVEN_ZIP = "7zz"
+EXIT_LINE = re.compile(r"^exit=(\d+)\r?$", re.MULTILINE)
+
+
+class HarnessError(Exception):
+    """The harness or a tool it runs failed; the message carries the tool's output."""
+
+
+def _setting(name):
+    value = os.environ.get(name)
+    if not value:
+        raise HarnessError("environment variable %s is not set (CTest sets it)" % name)
+    return value
+
+
+def launcher_path():
+    return _setting("JVT_LAUNCHER")
+
+
+def stub_path():
+    return _setting("JVT_STUB")
+
+
+# --- scratch folders -------------------------------------------------------------------------
+
+class TempDir:
+    """A fresh folder under JVT_TEST_TMP (a pathlib.Path), removed on exit unless JVT_KEEP_TMP=1."""
+
+    def __init__(self, prefix="e2e-"):
+        self._prefix = prefix
+        self.path = None
+
+    def __enter__(self):
+        root = _setting("JVT_TEST_TMP")
+        os.makedirs(root, exist_ok=True)
+        self.path = pathlib.Path(tempfile.mkdtemp(prefix=self._prefix, dir=root))
+        return self.path
+
+    def __exit__(self, *exc):
+        if os.environ.get("JVT_KEEP_TMP") != "1":
+            shutil.rmtree(self.path, ignore_errors=True)
+        return False
+
+
+# --- archives and packages -------------------------------------------------------------------
+
+def _run_tool(command, cwd=None):
+    result = subprocess.run(command, cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                            timeout=TOOL_TIMEOUT_S)
+    if result.returncode != 0:
+        raise HarnessError("%s failed with exit code %d:\n%s%s" % (
+            " ".join(map(str, command)), result.returncode, result.stdout, result.stderr))
+    return result
+
+
+def make_archive(src_dir, out_path, switches=()):
+    """Packs everything below src_dir (hidden files too) into a new 7z archive at out_path.
+    switches go to `7zz a` as they are, e.g. "-m0=PPMd", "-pSECRET", "-mhe=on"."""
+    out_path = os.path.abspath(out_path)
+    if os.path.exists(out_path):
+        os.remove(out_path)  # `7zz a` would update an existing archive
+    _run_tool([SEVEN_ZIP, "a", "-bd", "-y", *switches, out_path, "."], cwd=src_dir)
+    return out_path
+
+
+def make_package(out_path, config_text, archive_path, key=None, launcher=None):
+    """Runs packsfx: the launcher (JVT_LAUNCHER unless given), config_text (str, written as
+    UTF-8, or bytes as they are) and the archive into the package out_path."""
+    config_path = str(out_path) + ".config.txt"
+    with open(config_path, "wb") as f:
+        f.write(config_text.encode("utf-8") if isinstance(config_text, str) else config_text)
+    command = [_setting("JVT_PACKSFX"), "--launcher", launcher or launcher_path(), "--config", config_path,
+               "--archive", str(archive_path), "--output", str(out_path)]
+    if key is not None:
+        command += ["--key", key]
+    try:
+        _run_tool(command)
+    finally:
+        os.remove(config_path)
+    return out_path
+
+
+# --- Windows paths and command lines ---------------------------------------------------------
+
+def windows_path(linux_path):
+    """The path as Windows programs under Wine see it: Wine's drive Z: is the Unix root."""
+    return "Z:" + os.path.abspath(linux_path).replace("/", "\\")
+
+
+def quote_windows_arg(arg):
+    """One argument quoted by the rules CommandLineToArgvW and the C runtime parse: quotes only
+    when needed, backslashes doubled only before a quote. Wine builds a program's command line
+    from its Unix arguments the same way, so this predicts the command line a program sees."""
+    if arg and not any(c in arg for c in ' \t"'):
+        return arg
+    quoted, backslashes = [], 0
+    needs_quotes = not arg or " " in arg or "\t" in arg
+    for c in arg:
+        if c == "\\":
+            backslashes += 1
+        elif c == '"':
+            # The backslashes already copied are doubled, plus one to escape the quote.
+            quoted.append("\\" * (backslashes + 1) + '"')
+            backslashes = 0
+            continue
+        else:
+            backslashes = 0
+        quoted.append(c)
+    text = "".join(quoted)
+    if not needs_quotes:
+        return text
+    # Backslashes before the closing quote must be doubled.
+    trailing = len(text) - len(text.rstrip("\\"))
+    return '"' + text + "\\" * trailing + '"'
+
+
+def windows_command_line(args):
+    return " ".join(quote_windows_arg(a) for a in args)
+
+
+# --- running Windows programs ----------------------------------------------------------------
+
+class WindowsResult:
+    def __init__(self, code, stdout, stderr):
+        self.code = code          # the full 32-bit exit code, unsigned
+        self.stdout = stdout      # the program's standard output (runexit's own line removed)
+        self.stderr = stderr      # the program's and Wine's standard error
+
+    def __repr__(self):
+        return "WindowsResult(code=%d, stdout=%r, stderr=%r)" % (self.code, self.stdout, self.stderr)
+
+
+class WindowsProcess:
+    """A Windows program started under Wine through runexit. The program sees exactly `args` as
+    its arguments (argv[1:]); its command line is windows_command_line([exe as Windows path] + args)."""
+
+    def __init__(self, exe, args=(), env=None, cwd=None):
+        self.command_line = windows_command_line([windows_path(exe), *args])
+        full_env = dict(os.environ)
+        full_env.update(env or {})
+        tmp_root = os.environ.get("JVT_TEST_TMP")
+        if tmp_root:
+            os.makedirs(tmp_root, exist_ok=True)
+        self._stdout = tempfile.TemporaryFile(dir=tmp_root)
+        self._stderr = tempfile.TemporaryFile(dir=tmp_root)
+        command = [_setting("JVT_WINE"), _setting("JVT_RUNEXIT"), windows_path(exe), *args]
+        # A session of its own, so that a timeout can end every process this run started.
+        self._process = subprocess.Popen(command, env=full_env, cwd=cwd, stdin=subprocess.DEVNULL,
+                                         stdout=self._stdout, stderr=self._stderr, start_new_session=True)
+        self.result = None
+
+    @property
+    def pid(self):
+        return self._process.pid
+
+    def running(self):
+        return self._process.poll() is None
+
+    def wait(self, timeout=DEFAULT_TIMEOUT_S):
+        """Waits for the program and returns its exit code; the whole result is in .result.
+        On timeout ends the program's process group and raises TimeoutError."""
+        if self.result is not None:
+            return self.result.code
+        try:
+            runexit_code = self._process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            stdout, stderr = self._read(self._stdout), self._read(self._stderr)
+            self._close_files()
+            raise TimeoutError("%s did not end within %s s\nstdout: %s\nstderr: %s" % (
+                self.command_line, timeout, stdout, stderr))
+        stdout, stderr = self._read(self._stdout), self._read(self._stderr)
+        self._close_files()
+        exits = EXIT_LINE.findall(stdout)
+        if runexit_code != 0 or not exits:
+            raise HarnessError("runexit could not run %s (exit code %d)\nstdout: %s\nstderr: %s" % (
+                self.command_line, runexit_code, stdout, stderr))
+        last = list(EXIT_LINE.finditer(stdout))[-1]
+        stdout = stdout[:last.start()] + stdout[last.end():].lstrip("\n")
+        self.result = WindowsResult(int(exits[-1]), stdout, stderr)
+        return self.result.code
+
+    def kill(self):
+        """Ends the process group that this run started (never other tests' processes)."""
+        group = self._process.pid
+        # SIGTERM first, so that an X server started by the wine wrapper removes its lock file
+        # and xvfb-run its auth folder; SIGKILL whatever is left after the grace time.
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(group, signal.SIGTERM)
+        deadline = time.monotonic() + KILL_GRACE_S
+        while time.monotonic() < deadline:
+            self._process.poll()
+            try:
+                os.killpg(group, 0)
+            except ProcessLookupError:
+                break
+            time.sleep(POLL_INTERVAL_S)
+        else:
+            with contextlib.suppress(ProcessLookupError):
+                os.killpg(group, signal.SIGKILL)
+        self._process.wait()
+
+    @staticmethod
+    def _read(file):
+        if file.closed:
+            return ""
+        file.seek(0)
+        return file.read().decode("utf-8", errors="replace")
+
+    def _close_files(self):
+        self._stdout.close()
+        self._stderr.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        if self.running():
+            self.kill()
+        self._close_files()
+        return False
+
+
+def run_windows(exe, args=(), env=None, timeout=DEFAULT_TIMEOUT_S, cwd=None):
+    """Runs a Windows program to its end; returns a WindowsResult with the full exit code."""
+    with WindowsProcess(exe, args, env=env, cwd=cwd) as process:
+        process.wait(timeout)
+        return process.result
+
+
+def start_windows(exe, args=(), env=None, cwd=None):
+    """Starts a Windows program and returns at once; call .wait(timeout) for its exit code.
+    Use it in a `with` block so that a failing test does not leave it running."""
+    return WindowsProcess(exe, args, env=env, cwd=cwd)
+
+
+def read_stub_report(path):
+    """The stub installer's report as a list of (key, value) pairs, or None while it is not
+    complete (no file yet, or no "end" line)."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except FileNotFoundError:
+        return None
+    if not lines or lines[-1] != "end":
+        return None
+    return [tuple(line.split("=", 1)) for line in lines[:-1]]
+
+
+# --- X display for GUI runs ------------------------------------------------------------------
+
+class Xvfb:
+    """A private X server for one test (or the caller's DISPLAY with JVT_USE_DISPLAY=1);
+    DISPLAY is set for the processes started inside the block."""
+
+    def __init__(self):
+        self.display = None
+        self._process = None
+        self._saved_display = None
+
+    def __enter__(self):
+        self._saved_display = os.environ.get("DISPLAY")
+        if os.environ.get("JVT_USE_DISPLAY") == "1" and self._saved_display:
+            self.display = self._saved_display
+            return self
+        for number in range(XVFB_FIRST_DISPLAY, XVFB_FIRST_DISPLAY + XVFB_DISPLAY_TRIES):
+            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
+                continue
+            if self._start(number):
+                self.display = ":%d" % number
+                os.environ["DISPLAY"] = self.display
+                return self
+        raise HarnessError("no free X display from :%d on" % XVFB_FIRST_DISPLAY)
+
+    def _start(self, number):
+        """True once the server runs on that display; False when another one took it first."""
+        process = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", XVFB_SCREEN, "-nolisten", "tcp"],
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, start_new_session=True)
+        lock, socket = "/tmp/.X%d-lock" % number, "/tmp/.X11-unix/X%d" % number
+        deadline = time.monotonic() + XVFB_START_TIMEOUT_S
+        while time.monotonic() < deadline:
+            if process.poll() is not None:
+                return False
+            # The lock file names the server that owns the display: ours, or a racing one.
+            with contextlib.suppress(OSError, ValueError):
+                with open(lock) as f:
+                    owner = int(f.read().strip())
+                if owner == process.pid and os.path.exists(socket):
+                    self._process = process
+                    return True
+            time.sleep(POLL_INTERVAL_S)
+        process.kill()
+        process.wait()
+        return False
+
+    def __exit__(self, *exc):
+        if self._process is not None:
+            self._process.terminate()
+            try:
+                self._process.wait(XVFB_STOP_TIMEOUT_S)
+            except subprocess.TimeoutExpired:
+                self._process.kill()
+                self._process.wait()
+            if self._saved_display is None:
+                os.environ.pop("DISPLAY", None)
+            else:
+                os.environ["DISPLAY"] = self._saved_display
+        return False
+
+
+def screenshot(path):
+    """Saves the whole screen of DISPLAY as a PNG file."""
+    xwd = subprocess.Popen(["xwd", "-root", "-silent"], stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
+    convert = subprocess.run(["convert", "xwd:-", "png:%s" % path], stdin=xwd.stdout, capture_output=True,
+                             timeout=TOOL_TIMEOUT_S)
+    xwd.stdout.close()
+    if xwd.wait() != 0 or convert.returncode != 0:
+        raise HarnessError("screenshot failed: %s" % convert.stderr.decode(errors="replace"))
+    return path
+
+
+def _xdotool(*args, check=True):
+    result = subprocess.run(["xdotool", *map(str, args)], stdin=subprocess.DEVNULL, capture_output=True,
+                            text=True, timeout=TOOL_TIMEOUT_S)
+    if check and result.returncode != 0:
+        raise HarnessError("xdotool %s failed: %s" % (" ".join(map(str, args)), result.stderr))
+    return result
+
+
+def find_window(title_substring=None, timeout=WINDOW_TIMEOUT_S):
+    """Ids of the visible windows whose title contains title_substring (any title when None),
+    waiting until there is at least one. Raises TimeoutError."""
+    pattern = re.escape(title_substring) if title_substring else ""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = _xdotool("search", "--onlyvisible", "--name", pattern, check=False)
+        ids = [int(line) for line in result.stdout.split()]
+        if ids:
+            return ids
+        if time.monotonic() >= deadline:
+            raise TimeoutError("no window titled %r within %s s" % (title_substring, timeout))
+        time.sleep(POLL_INTERVAL_S)
+
+
+def window_title(window):
+    return _xdotool("getwindowname", window).stdout.rstrip("\n")
+
+
+def click(window, x, y):
+    """A left click at (x, y) relative to the window's top-left corner."""
+    _xdotool("mousemove", "--window", window, x, y)
+    _xdotool("click", "1")
+
+
+def _focus(window):
+    # Events sent to one window (xdotool --window) lose the implied Shift under Wine: "A" and
+    # "!" arrive as "a" and "1". The window gets the X focus instead and the keys go through
+    # XTEST like real typing.
+    _xdotool("windowfocus", "--sync", window)
+
+
+def key(window, *keys):
+    """Presses X key names ("Return", "alt+n", "shift+Tab", "Escape") in the window."""
+    _focus(window)
+    _xdotool("key", "--clearmodifiers", *keys)
+
+
+def type_text(window, text):
+    """Types ASCII text into the window's focused control (other letters may lose their case)."""
+    _focus(window)
+    _xdotool("type", "--clearmodifiers", text)
+
+
+def close_window(window):
+    """Asks the window to close as its close button would (Alt+F4)."""
+    key(window, "alt+F4")

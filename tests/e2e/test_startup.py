@@ -1,0 +1,167 @@
+"""Start-up of the real launcher: the configuration block is found or refused, the error box
+obeys the user-interface level, the texts follow the user's language, and no DLL is taken
+from the launcher's own folder."""
+import os
+import pathlib
+import shutil
+import unittest
+
+import jvt_e2e as e2e
+
+SFX_E_EXTRACT = 0x20001004
+START_MARKER = b";!@Install@!UTF-8!"
+END_MARKER = b";!@InstallEnd@!"
+CONFIG_SEARCH_LIMIT = 0x1400000
+ENGLISH_BAD_ARCHIVE = "The setup file is corrupted. If you downloaded this file from the internet, please download it again."
+# The log writes in the user's ANSI code page, so the check keeps to ASCII letters.
+GERMAN_BAD_ARCHIVE_START = "Wenn Sie diese Datei aus dem Internet heruntergeladen haben"
+LAUNCHER_TITLE = "Setup Self-Extractor"
+BOX_TIMEOUT_S = 60
+SCREENSHOTS = pathlib.Path(os.environ.get("JVT_TEST_TMP", "/tmp")) / "screenshots"
+
+
+def log_of(result):
+    """The launcher's log records: Boost.Log's default output, which lands on standard output."""
+    return result.stdout + result.stderr
+
+
+def english(env=None):
+    """The environment of a run in an English user locale (plus the given variables)."""
+    result = {"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8"}
+    result.update(env or {})
+    return result
+
+
+class PackageTestCase(unittest.TestCase):
+    """Each test gets a scratch folder with a small archive whose installer is the stub."""
+
+    def setUp(self):
+        self._temp = e2e.TempDir()
+        self.dir = self._temp.__enter__()
+        payload = self.dir / "payload"
+        payload.mkdir()
+        shutil.copy(e2e.stub_path(), payload / "setup.exe")
+        (payload / "readme.txt").write_text("payload\n")
+        self.archive = pathlib.Path(e2e.make_archive(payload, self.dir / "payload.7z"))
+        self.report = self.dir / "report.txt"
+
+    def tearDown(self):
+        self._temp.__exit__(None, None, None)
+
+    def package(self, name, config="[main]\nProductName=Start-up test\n", **kwargs):
+        return e2e.make_package(self.dir / name, config, self.archive, **kwargs)
+
+    def raw_package(self, name, data):
+        path = self.dir / name
+        path.write_bytes(data)
+        return path
+
+    def run_quiet(self, package, env=None):
+        """Runs the package with -q; a run that showed any box would never end by itself."""
+        return e2e.run_windows(package, ["-q"], env=english(env), timeout=BOX_TIMEOUT_S)
+
+
+class ConfigurationBlockTest(PackageTestCase):
+    def test_good_block_runs_its_start_up(self):
+        result = self.run_quiet(self.package("good.exe"), env={"JVT_STUB_REPORT": str(self.report)})
+        self.assertNotEqual(SFX_E_EXTRACT, result.code, result)
+        self.assertNotIn(ENGLISH_BAD_ARCHIVE, log_of(result))
+
+    def test_unusable_blocks_fail_quietly_with_the_extract_error(self):
+        launcher = pathlib.Path(e2e.launcher_path()).read_bytes()
+        archive = self.archive.read_bytes()
+        good = self.package("template.exe").read_bytes()
+        appended = good[len(launcher):]
+        cases = {
+            "no block": launcher + archive,
+            "end marker missing": good.replace(END_MARKER, b";!@InstallEnX@!"),
+            "block beyond 20 MiB": launcher + b"\0" * CONFIG_SEARCH_LIMIT + appended,
+        }
+        for name, data in cases.items():
+            with self.subTest(name):
+                result = self.run_quiet(self.raw_package(name.replace(" ", "_") + ".exe", data))
+                self.assertEqual(SFX_E_EXTRACT, result.code, result)
+                self.assertIn("Skipping MessageBox because UiLevel is Silent.", log_of(result))
+                self.assertIn(ENGLISH_BAD_ARCHIVE, log_of(result))
+        with self.subTest("wrong key"):
+            wrong = self.package("wrong_key.exe", key="00112233445566778899aabbccddeeff")
+            result = self.run_quiet(wrong)
+            self.assertEqual(SFX_E_EXTRACT, result.code, result)
+            self.assertIn(ENGLISH_BAD_ARCHIVE, log_of(result))
+
+    def test_error_box_is_shown_without_q_and_closed_by_the_user(self):
+        launcher = pathlib.Path(e2e.launcher_path()).read_bytes()
+        package = self.raw_package("no_block.exe", launcher)
+        with e2e.Xvfb(), e2e.start_windows(package, env=english()) as run:
+            window = e2e.find_window(LAUNCHER_TITLE, timeout=BOX_TIMEOUT_S)[0]
+            SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+            e2e.screenshot(SCREENSHOTS / "startup-bad-archive-en.png")
+            e2e.key(window, "Return")
+            self.assertEqual(SFX_E_EXTRACT, run.wait(BOX_TIMEOUT_S))
+        self.assertIn("MessageBox return value: 1", log_of(run.result))
+
+
+class HelpTest(PackageTestCase):
+    def test_help_is_shown_even_after_q_and_ends_with_zero(self):
+        with e2e.Xvfb(), e2e.start_windows(self.package("help.exe"), ["-q", "/?"], env=english()) as run:
+            window = e2e.find_window(LAUNCHER_TITLE, timeout=BOX_TIMEOUT_S)[0]
+            SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+            e2e.screenshot(SCREENSHOTS / "startup-help.png")
+            e2e.key(window, "Return")
+            self.assertEqual(0, run.wait(BOX_TIMEOUT_S))
+
+
+class LanguageTest(PackageTestCase):
+    def test_texts_follow_the_users_language(self):
+        launcher = pathlib.Path(e2e.launcher_path()).read_bytes()
+        package = self.raw_package("no_block.exe", launcher)
+        german = e2e.run_windows(package, ["-q"], env={"LANG": "de_DE.UTF-8", "LC_ALL": "de_DE.UTF-8"},
+                                 timeout=BOX_TIMEOUT_S)
+        self.assertEqual(SFX_E_EXTRACT, german.code, german)
+        self.assertIn(GERMAN_BAD_ARCHIVE_START, log_of(german))
+        english_run = self.run_quiet(package)
+        self.assertIn(ENGLISH_BAD_ARCHIVE, log_of(english_run))
+
+    def test_german_error_box_screenshot(self):
+        launcher = pathlib.Path(e2e.launcher_path()).read_bytes()
+        package = self.raw_package("no_block.exe", launcher)
+        env = {"LANG": "de_DE.UTF-8", "LC_ALL": "de_DE.UTF-8"}
+        with e2e.Xvfb(), e2e.start_windows(package, env=env) as run:
+            window = e2e.find_window(LAUNCHER_TITLE, timeout=BOX_TIMEOUT_S)[0]
+            SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+            e2e.screenshot(SCREENSHOTS / "startup-bad-archive-de.png")
+            e2e.key(window, "Return")
+            self.assertEqual(SFX_E_EXTRACT, run.wait(BOX_TIMEOUT_S))
+
+
+class PlantedDllTest(PackageTestCase):
+    """Windows would load a DLL named like a system one from the program's folder first; under
+    Wine the override "n,b" reproduces that, so the test can show the launcher refuses it."""
+
+    def plant(self, folder):
+        shutil.copy(os.environ["JVT_FAKE_MLANG"], folder / "mlang.dll")
+        marker = folder / "planted-dll-loaded.txt"
+        env = english({"WINEDLLOVERRIDES": "mscoree,mshtml=;mlang=n,b", "JVT_PLANTED_MARKER": e2e.windows_path(marker)})
+        return marker, env
+
+    def test_planted_mlang_is_not_loaded(self):
+        downloads = self.dir / "Downloads"
+        downloads.mkdir()
+        # The culture makes the launcher look up a language id through mlang.dll.
+        package = e2e.make_package(downloads / "setup.exe", "[main]\nCulture=de-DE\n", self.archive)
+        marker, env = self.plant(downloads)
+
+        probe = downloads / "probe.exe"
+        shutil.copy(os.environ["JVT_LOADLIBRARY_PROBE"], probe)
+        probed = e2e.run_windows(probe, ["mlang.dll"], env=env, timeout=BOX_TIMEOUT_S)
+        self.assertEqual(0, probed.code, probed)
+        self.assertTrue(marker.exists(), "an unprotected program loads the planted DLL: the test can see it")
+        marker.unlink()
+
+        result = e2e.run_windows(package, ["-q"], env=env, timeout=BOX_TIMEOUT_S)
+        self.assertNotEqual(SFX_E_EXTRACT, result.code, result)
+        self.assertFalse(marker.exists(), "the launcher loaded mlang.dll from its own folder")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

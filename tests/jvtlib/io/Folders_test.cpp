@@ -1,0 +1,237 @@
+#include <jvtlib/io/Folders.h>
+
+#include <jvtlib/io/Paths.h>
+
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+using jvtlib_test::Exists;
+using jvtlib_test::WriteFile;
+namespace Flags = jvtlib::DeleteFolderFlags;
+
+constexpr unsigned kApplicationFlags = Flags::RemoveFolder | Flags::Recursive | Flags::ForceReadOnly;
+
+bool IsFolder(const std::wstring& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool EndsWithBackslash(const CString& path)
+{
+    return !path.empty() && path.back() == L'\\';
+}
+
+// The names in the folder in the order FindFirstFileW gives them, without "." and "..".
+std::vector<std::wstring> ListInSearchOrder(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry = {};
+    const HANDLE search = ::FindFirstFileW((folder + L"\\*.*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+    {
+        const std::wstring name = entry.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(name);
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+    return names;
+}
+
+class DeleteFolderTest : public testing::Test
+{
+protected:
+    // root\a.txt, root\ro.txt (read-only), root\sub\b.txt, root\sub\deeper\ro2.txt (read-only),
+    // root\sub\empty\.
+    void MakeTree()
+    {
+        WriteFile(m_scratch / L"a.txt", "a");
+        WriteFile(m_scratch / L"ro.txt", "ro", FILE_ATTRIBUTE_READONLY);
+        ::CreateDirectoryW((m_scratch / L"sub").c_str(), nullptr);
+        WriteFile(m_scratch / L"sub\\b.txt", "b");
+        ::CreateDirectoryW((m_scratch / L"sub\\deeper").c_str(), nullptr);
+        WriteFile(m_scratch / L"sub\\deeper\\ro2.txt", "ro2", FILE_ATTRIBUTE_READONLY);
+        ::CreateDirectoryW((m_scratch / L"sub\\empty").c_str(), nullptr);
+        ASSERT_TRUE(Exists(m_scratch / L"sub\\deeper\\ro2.txt"));
+        ASSERT_NE(0u, ::GetFileAttributesW((m_scratch / L"ro.txt").c_str()) & FILE_ATTRIBUTE_READONLY);
+    }
+
+    const std::wstring& Root() const { return m_scratch.Path(); }
+
+    jvtlib_test::ScratchFolder m_scratch;
+};
+
+TEST_F(DeleteFolderTest, ApplicationFlagsRemoveTheWholeTreeWithReadOnlyFiles)
+{
+    MakeTree();
+    EXPECT_TRUE(jvtlib::DeleteFolder(Root().c_str(), kApplicationFlags));
+    EXPECT_FALSE(Exists(Root()));
+}
+
+TEST_F(DeleteFolderTest, TrailingBackslashIsAccepted)
+{
+    MakeTree();
+    EXPECT_TRUE(jvtlib::DeleteFolder((Root() + L"\\").c_str(), kApplicationFlags));
+    EXPECT_FALSE(Exists(Root()));
+}
+
+TEST_F(DeleteFolderTest, RelativePathIsRefusedAndNothingIsDeleted)
+{
+    MakeTree();
+    // Relative to the scratch folder, which becomes the current directory for the test.
+    const CString before = jvtlib::GetCurrentDir();
+    ASSERT_TRUE(::SetCurrentDirectoryW(Root().c_str()));
+    for (const wchar_t* relative : {L"sub", L"\\sub", L".", L""})
+    {
+        SCOPED_TRACE(relative);
+        ::SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(jvtlib::DeleteFolder(relative, kApplicationFlags));
+        EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), ::GetLastError());
+    }
+    ::SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(jvtlib::DeleteFolder(nullptr, kApplicationFlags));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), ::GetLastError());
+    ::SetCurrentDirectoryW(before.c_str());
+    EXPECT_TRUE(Exists(m_scratch / L"a.txt"));
+    EXPECT_TRUE(Exists(m_scratch / L"sub\\b.txt"));
+}
+
+TEST_F(DeleteFolderTest, MissingFolderFailsOnlyWhenItIsToBeRemoved)
+{
+    const std::wstring missing = m_scratch / L"missing";
+    EXPECT_FALSE(jvtlib::DeleteFolder(missing.c_str(), kApplicationFlags));
+    EXPECT_TRUE(jvtlib::DeleteFolder(missing.c_str(), Flags::Recursive | Flags::ForceReadOnly));
+}
+
+TEST_F(DeleteFolderTest, WithoutRemoveFolderTheEmptiedFolderStays)
+{
+    MakeTree();
+    EXPECT_TRUE(jvtlib::DeleteFolder(Root().c_str(), Flags::Recursive | Flags::ForceReadOnly));
+    EXPECT_TRUE(IsFolder(Root()));
+    EXPECT_TRUE(ListInSearchOrder(Root()).empty());
+}
+
+TEST_F(DeleteFolderTest, WithoutRecursiveSubfoldersAreLeftAloneAndAreNoFailure)
+{
+    MakeTree();
+    EXPECT_TRUE(jvtlib::DeleteFolder(Root().c_str(), Flags::ForceReadOnly));
+    EXPECT_FALSE(Exists(m_scratch / L"a.txt"));
+    EXPECT_FALSE(Exists(m_scratch / L"ro.txt"));
+    EXPECT_TRUE(Exists(m_scratch / L"sub\\b.txt"));
+    EXPECT_TRUE(Exists(m_scratch / L"sub\\deeper\\ro2.txt"));
+}
+
+TEST_F(DeleteFolderTest, WithoutForceReadOnlyTheWalkGoesOnAndReportsFailure)
+{
+    MakeTree();
+    EXPECT_FALSE(jvtlib::DeleteFolder(Root().c_str(), Flags::RemoveFolder | Flags::Recursive));
+    EXPECT_TRUE(Exists(m_scratch / L"ro.txt"));
+    EXPECT_TRUE(Exists(m_scratch / L"sub\\deeper\\ro2.txt"));
+    EXPECT_FALSE(Exists(m_scratch / L"a.txt"));
+    EXPECT_FALSE(Exists(m_scratch / L"sub\\b.txt"));
+    EXPECT_FALSE(Exists(m_scratch / L"sub\\empty"));
+    // Read-only files are not touched at all.
+    EXPECT_NE(0u, ::GetFileAttributesW((m_scratch / L"ro.txt").c_str()) & FILE_ATTRIBUTE_READONLY);
+}
+
+TEST_F(DeleteFolderTest, StopOnErrorEndsTheWalkAtTheFirstFailure)
+{
+    for (const wchar_t* name : {L"1.txt", L"2.txt", L"3.txt", L"4.txt", L"5.txt"})
+        WriteFile(m_scratch / name, "x");
+    WriteFile(m_scratch / L"ro.txt", "ro", FILE_ATTRIBUTE_READONLY);
+    WriteFile(m_scratch / L"6.txt", "x");
+    const std::vector<std::wstring> order = ListInSearchOrder(Root());
+    const auto failing = std::find(order.begin(), order.end(), L"ro.txt");
+    ASSERT_NE(order.end(), failing);
+
+    EXPECT_FALSE(jvtlib::DeleteFolder(Root().c_str(), Flags::RemoveFolder | Flags::Recursive | Flags::StopOnError));
+    EXPECT_TRUE(IsFolder(Root()));
+    for (auto name = order.begin(); name != order.end(); ++name)
+    {
+        SCOPED_TRACE(*name);
+        // What the search gave before the failure is gone; the failing entry and the rest stay.
+        EXPECT_EQ(name >= failing, Exists(m_scratch / *name));
+    }
+}
+
+TEST_F(DeleteFolderTest, StopOnErrorInASubfolderLeavesTheParents)
+{
+    ::CreateDirectoryW((m_scratch / L"sub").c_str(), nullptr);
+    WriteFile(m_scratch / L"sub\\ro.txt", "ro", FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(jvtlib::DeleteFolder(Root().c_str(), (kApplicationFlags & ~Flags::ForceReadOnly) | Flags::StopOnError));
+    EXPECT_TRUE(Exists(m_scratch / L"sub\\ro.txt"));
+    EXPECT_TRUE(IsFolder(Root()));
+}
+
+TEST_F(DeleteFolderTest, FileInUseFailsButEverythingElseIsDeleted)
+{
+    MakeTree();
+    const std::wstring busy = m_scratch / L"sub\\busy.txt";
+    WriteFile(busy, "busy");
+    const HANDLE held = ::CreateFileW(busy.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    const bool result = jvtlib::DeleteFolder(Root().c_str(), kApplicationFlags);
+    ::CloseHandle(held);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(Exists(busy));
+    EXPECT_EQ(std::vector<std::wstring>{L"sub"}, ListInSearchOrder(Root()));
+    EXPECT_EQ(std::vector<std::wstring>{L"busy.txt"}, ListInSearchOrder(m_scratch / L"sub"));
+}
+
+TEST(Folders, CurrentDirectoryEndsInABackslash)
+{
+    const CString current = jvtlib::GetCurrentDir();
+    ASSERT_TRUE(EndsWithBackslash(current)) << current;
+    wchar_t expected[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, expected);
+    EXPECT_EQ(jvtlib::WithTrailingBackslash(expected), current);
+}
+
+TEST(Folders, SystemAndTemporaryFoldersExistAndEndInABackslash)
+{
+    const CString system = jvtlib::GetSystemFolder();
+    EXPECT_TRUE(EndsWithBackslash(system)) << system;
+    EXPECT_TRUE(Exists(jvtlib::CombinePath(system, L"kernel32.dll"))) << system;
+
+    const CString temp = jvtlib::GetTempFolder();
+    EXPECT_TRUE(EndsWithBackslash(temp)) << temp;
+    EXPECT_TRUE(IsFolder(temp)) << temp;
+    EXPECT_EQ(CString::npos, temp.find(L'~')) << "the long form: " << temp;
+}
+
+TEST(Folders, SpecialFolderHasABackslashOrIsEmpty)
+{
+    const CString appData = jvtlib::GetSpecialFolderPath(CSIDL_APPDATA, FALSE);
+    EXPECT_TRUE(EndsWithBackslash(appData)) << appData;
+    EXPECT_TRUE(IsFolder(appData)) << appData;
+    // Not a CSIDL value the shell knows.
+    EXPECT_EQ(L"", jvtlib::GetSpecialFolderPath(0x00FF, FALSE));
+}
+
+TEST(Folders, DriveWithMostFreeSpaceIsALocalRoot)
+{
+    CString root = L"old";
+    std::uint64_t freeBytes = 1;
+    ASSERT_TRUE(jvtlib::FindDriveWithMostFreeSpace(&root, &freeBytes));
+    EXPECT_EQ(3u, root.size()) << root;
+    EXPECT_TRUE(EndsWithBackslash(root)) << root;
+    const UINT type = ::GetDriveTypeW(root.c_str());
+    EXPECT_NE(static_cast<UINT>(DRIVE_REMOVABLE), type);
+    EXPECT_NE(static_cast<UINT>(DRIVE_REMOTE), type);
+    EXPECT_NE(static_cast<UINT>(DRIVE_CDROM), type);
+    EXPECT_GT(freeBytes, 0u);
+    // Both outputs are optional.
+    EXPECT_TRUE(jvtlib::FindDriveWithMostFreeSpace(nullptr, nullptr));
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// A unique folder under the temporary folder for tests that need real files; removed with
+// everything in it (read-only files included) when the owner goes.
+#include <boost/filesystem/operations.hpp>
+#include <boost/filesystem/path.hpp>
+#include <windows.h>
+
+#include <string>
+
+namespace jvtlib_test
+{
+
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+    {
+        wchar_t temp[MAX_PATH + 1] = {};
+        ::GetTempPathW(MAX_PATH + 1, temp);
+        static unsigned counter = 0;
+        m_path = std::wstring(temp) + L"jvtlib-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                 std::to_wstring(::GetTickCount()) + L"-" + std::to_wstring(++counter);
+        ::CreateDirectoryW(m_path.c_str(), nullptr);
+    }
+    ~ScratchFolder()
+    {
+        boost::system::error_code ignored;
+        boost::filesystem::remove_all(boost::filesystem::path(m_path), ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // The folder's path without a trailing backslash.
+    const std::wstring& Path() const { return m_path; }
+    std::wstring operator/(const std::wstring& relative) const { return m_path + L"\\" + relative; }
+
+private:
+    std::wstring m_path;
+};
+
+inline bool Exists(const std::wstring& path)
+{
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+inline void WriteFile(const std::wstring& path, const std::string& content, DWORD attributes = FILE_ATTRIBUTE_NORMAL)
+{
+    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    ::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    ::CloseHandle(file);
+}
+
+} // namespace jvtlib_test

@@ -1,0 +1,243 @@
+#include <jvtlib/sys/MfcWorkerThread.h>
+
+#include <mfc/WinThread.h>
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+
+namespace
+{
+constexpr DWORD kTestTimeoutMs = 10000;
+constexpr UINT kAskCreatorMessage = WM_APP + 1;
+constexpr LRESULT kCreatorAnswer = 42;
+constexpr UINT kStoppedExitCode = 7;
+
+// A manual-reset event owned by the test.
+class Event
+{
+public:
+    Event() : m_handle(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~Event() { ::CloseHandle(m_handle); }
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+    void Set() { ::SetEvent(m_handle); }
+    bool WaitFor(DWORD milliseconds) const { return ::WaitForSingleObject(m_handle, milliseconds) == WAIT_OBJECT_0; }
+
+private:
+    HANDLE m_handle;
+};
+
+// Runs until a stop is requested, reporting that it started and that it ended.
+class LoopUntilStopped : public jvtlib::CMfcWorkerThread
+{
+public:
+    ~LoopUntilStopped() override { Stop(true); }
+
+    Event started;
+    std::atomic<int> runs{0};
+    std::atomic<bool> returned{false};
+
+protected:
+    UINT Run() override
+    {
+        returned = false;
+        ++runs;
+        started.Set();
+        while (!IsStopRequested())
+            ::Sleep(1);
+        returned = true;
+        return kStoppedExitCode;
+    }
+};
+
+// Sends one message to a window of the creator thread and ends with the reply.
+class AskCreator : public jvtlib::CMfcWorkerThread
+{
+public:
+    explicit AskCreator(HWND window) : m_window(window) {}
+    ~AskCreator() override { Stop(true); }
+
+protected:
+    UINT Run() override { return static_cast<UINT>(::SendMessageW(m_window, kAskCreatorMessage, 0, 0)); }
+
+private:
+    HWND m_window;
+};
+
+DWORD ExitCodeOf(const jvtlib::CMfcWorkerThread& worker)
+{
+    DWORD exitCode = 0;
+    ::GetExitCodeThread(worker.GetThread()->m_hThread, &exitCode);
+    return exitCode;
+}
+
+// A message-only window on the test's thread that answers kAskCreatorMessage and records
+// the thread that answered.
+class CreatorWindow
+{
+public:
+    CreatorWindow()
+    {
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = &CreatorWindow::WindowProc;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = kClassName;
+        ::RegisterClassW(&windowClass);
+        m_window = ::CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                     windowClass.hInstance, nullptr);
+    }
+    ~CreatorWindow() { ::DestroyWindow(m_window); }
+    CreatorWindow(const CreatorWindow&) = delete;
+    CreatorWindow& operator=(const CreatorWindow&) = delete;
+
+    HWND Get() const { return m_window; }
+    static DWORD AnsweringThread() { return s_answeringThread; }
+
+private:
+    static constexpr const wchar_t* kClassName = L"JvtWorkerThreadTestWindow";
+
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == kAskCreatorMessage)
+        {
+            s_answeringThread = ::GetCurrentThreadId();
+            return kCreatorAnswer;
+        }
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    static inline DWORD s_answeringThread = 0;
+    HWND m_window = nullptr;
+};
+
+TEST(MfcWorkerThread, StartStopAndRestart)
+{
+    LoopUntilStopped worker;
+    ASSERT_TRUE(worker.Start(0, 0, nullptr));
+    ASSERT_TRUE(worker.started.WaitFor(kTestTimeoutMs));
+    EXPECT_FALSE(worker.IsStopRequested());
+
+    worker.Stop(true);
+    EXPECT_TRUE(worker.returned);
+    EXPECT_TRUE(worker.IsStopRequested()) << "the flag stays set until the next start";
+    EXPECT_EQ(kStoppedExitCode, ExitCodeOf(worker));
+
+    CWinThread* const firstThread = worker.GetThread();
+    const DWORD firstThreadId = firstThread->m_nThreadID;
+    ASSERT_TRUE(worker.Start(0, 0, nullptr));
+    EXPECT_NE(firstThreadId, worker.GetThread()->m_nThreadID);
+    EXPECT_FALSE(worker.IsStopRequested());
+    ASSERT_TRUE(worker.started.WaitFor(kTestTimeoutMs));
+    worker.Stop(true);
+    EXPECT_EQ(2, worker.runs);
+}
+
+TEST(MfcWorkerThread, StartWhileRunningChangesNothing)
+{
+    LoopUntilStopped worker;
+    ASSERT_TRUE(worker.Start(0, 0, nullptr));
+    ASSERT_TRUE(worker.started.WaitFor(kTestTimeoutMs));
+    CWinThread* const running = worker.GetThread();
+
+    worker.Stop(false);
+    EXPECT_FALSE(worker.Start(0, 0, nullptr));
+    EXPECT_EQ(running, worker.GetThread());
+    EXPECT_TRUE(worker.IsStopRequested()) << "a refused start must not clear the flag";
+
+    worker.Wait();
+    EXPECT_TRUE(worker.returned);
+    EXPECT_EQ(1, worker.runs);
+}
+
+TEST(MfcWorkerThread, WaitWithoutThreadReturnsAtOnce)
+{
+    LoopUntilStopped worker;
+    worker.Wait();
+    worker.Stop(true);
+    EXPECT_EQ(nullptr, worker.GetThread());
+    EXPECT_EQ(0, worker.runs);
+}
+
+TEST(MfcWorkerThread, SuspendedStartRunsOnlyWhenResumed)
+{
+    LoopUntilStopped worker;
+    ASSERT_TRUE(worker.Start(CREATE_SUSPENDED, 0, nullptr));
+    EXPECT_FALSE(worker.started.WaitFor(100));
+    worker.GetThread()->ResumeThread();
+    EXPECT_TRUE(worker.started.WaitFor(kTestTimeoutMs));
+}
+
+TEST(MfcWorkerThread, WaitOnCreatorAnswersMessagesSentByTheWorker)
+{
+    CreatorWindow window;
+    ASSERT_NE(nullptr, window.Get());
+    AskCreator worker(window.Get());
+    ASSERT_TRUE(worker.Start(0, 0, nullptr));
+
+    // Without dispatching sent messages this wait would never end.
+    worker.Wait();
+
+    EXPECT_EQ(static_cast<DWORD>(kCreatorAnswer), ExitCodeOf(worker));
+    EXPECT_EQ(::GetCurrentThreadId(), CreatorWindow::AnsweringThread());
+}
+
+TEST(MfcWorkerThread, WaitLeavesPostedMessagesInTheQueue)
+{
+    CreatorWindow window;
+    ASSERT_TRUE(::PostMessageW(window.Get(), WM_APP + 2, 0, 0));
+    AskCreator worker(window.Get());
+    ASSERT_TRUE(worker.Start(0, 0, nullptr));
+    worker.Wait();
+
+    MSG message;
+    EXPECT_TRUE(::PeekMessageW(&message, window.Get(), WM_APP + 2, WM_APP + 2, PM_REMOVE));
+}
+
+TEST(MfcWorkerThread, DestroyingARunningWorkerStopsAndWaits)
+{
+    HANDLE threadHandle = nullptr;
+    {
+        LoopUntilStopped worker;
+        ASSERT_TRUE(worker.Start(0, 0, nullptr));
+        ASSERT_TRUE(worker.started.WaitFor(kTestTimeoutMs));
+        ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), worker.GetThread()->m_hThread,
+                                      ::GetCurrentProcess(), &threadHandle, SYNCHRONIZE, FALSE, 0));
+    }
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(threadHandle, 0)) << "the thread ended before the object went";
+    ::CloseHandle(threadHandle);
+}
+
+// The base alone must stop and wait for a thread that runs when the object goes.
+class BaseOnlyStops : public jvtlib::CMfcWorkerThread
+{
+public:
+    explicit BaseOnlyStops(std::atomic<bool>& returned) : m_returned(returned) {}
+
+protected:
+    UINT Run() override
+    {
+        // Qualified: the base destructor may be running, so no virtual call here.
+        while (!CMfcWorkerThread::IsStopRequested())
+            ::Sleep(1);
+        m_returned = true;
+        return 0;
+    }
+
+private:
+    std::atomic<bool>& m_returned;
+};
+
+TEST(MfcWorkerThread, BaseDestructorStopsAndWaits)
+{
+    std::atomic<bool> returned{false};
+    {
+        BaseOnlyStops worker(returned);
+        ASSERT_TRUE(worker.Start(0, 0, nullptr));
+    }
+    EXPECT_TRUE(returned);
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+#include "MfcTestIds.h"
+
+#include <mfc/DataExchange.h>
+#include <mfc/Dialog.h>
+#include <mfc/WinApp.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+// Replies kEchoMessage with lParam in the base class and twice lParam in the derived one.
+constexpr UINT kEchoMessage = WM_APP + 20;
+// Ends the dialog with wParam (base class entry).
+constexpr UINT kEndMessage = WM_APP + 21;
+// Throws from the handler (derived class entry).
+constexpr UINT kThrowMessage = WM_APP + 22;
+constexpr DWORD kLoopTimeoutMs = 10000;
+
+struct ShownBox
+{
+    std::wstring text;
+    UINT type;
+};
+
+// Records every AfxMessageBox instead of showing it.
+class RecordingApp : public CWinApp
+{
+public:
+    int DoMessageBox(const wchar_t* prompt, UINT type, UINT) override
+    {
+        boxes.push_back({prompt, type});
+        return IDOK;
+    }
+
+    std::vector<ShownBox> boxes;
+};
+
+class CBaseTestDlg : public CDialog
+{
+public:
+    CBaseTestDlg() noexcept : CDialog(IDD_MFC_TEST_DIALOG) {}
+
+    bool m_visibleAtEnd = false;
+
+protected:
+    const MessageMap* GetMessageMap() const noexcept override { return &kMessageMap; }
+    static const MessageMap kMessageMap;
+
+private:
+    static const MessageMapEntry kMessageEntries[];
+
+    LRESULT OnEcho(WPARAM, LPARAM lParam) { return lParam; }
+    LRESULT OnEnd(WPARAM wParam, LPARAM)
+    {
+        m_visibleAtEnd = IsWindowVisible() != FALSE;
+        EndDialog(static_cast<int>(wParam));
+        return 0;
+    }
+};
+
+const MessageMapEntry CBaseTestDlg::kMessageEntries[] = {
+    MessageEntry(kEchoMessage, &crack::Message<&CBaseTestDlg::OnEcho>),
+    MessageEntry(kEndMessage, &crack::Message<&CBaseTestDlg::OnEnd>),
+};
+const MessageMap CBaseTestDlg::kMessageMap = {&CDialog::kMessageMap, kMessageEntries,
+                                              std::size(kMessageEntries)};
+
+class CTestDlg : public CBaseTestDlg
+{
+public:
+    CString m_text;
+    bool m_bindMissingControl = false;
+    // Runs at the end of OnInitDialog, with the window in place.
+    std::function<void(CTestDlg&)> m_onInit;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CBaseTestDlg::OnInitDialog();
+        if (m_onInit)
+            m_onInit(*this);
+        return TRUE;
+    }
+
+    void DoDataExchange(CDataExchange* exchange) override
+    {
+        CBaseTestDlg::DoDataExchange(exchange);
+        DDX_Text(exchange, IDC_MFC_TEST_EDIT, m_text);
+        if (m_bindMissingControl)
+            DDX_Control(exchange, 9999, m_missing);
+    }
+
+    const MessageMap* GetMessageMap() const noexcept override { return &kMessageMap; }
+    static const MessageMap kMessageMap;
+
+private:
+    static const MessageMapEntry kMessageEntries[];
+
+    LRESULT OnEchoTwice(WPARAM, LPARAM lParam) { return 2 * lParam; }
+    LRESULT OnThrow(WPARAM, LPARAM) { throw std::runtime_error("Kaputt \xC3\xBC"); }
+
+    CWnd m_missing;
+};
+
+const MessageMapEntry CTestDlg::kMessageEntries[] = {
+    MessageEntry(kEchoMessage, &crack::Message<&CTestDlg::OnEchoTwice>),
+    MessageEntry(kThrowMessage, &crack::Message<&CTestDlg::OnThrow>),
+};
+const MessageMap CTestDlg::kMessageMap = {&CBaseTestDlg::kMessageMap, kMessageEntries,
+                                          std::size(kMessageEntries)};
+
+CString GetControlText(HWND control)
+{
+    CString text;
+    CWnd(control).GetWindowText(text);
+    return text;
+}
+
+class DialogTest : public ::testing::Test
+{
+protected:
+    RecordingApp m_app;
+    std::thread m_driver;
+
+    // Runs the driver on another thread once the dialog is initialised.
+    void DriveFromThread(CTestDlg& dialog, std::function<void(HWND)> driver)
+    {
+        dialog.m_onInit = [this, driver](CTestDlg& self) {
+            HWND window = self.GetSafeHwnd();
+            m_driver = std::thread([driver, window] { driver(window); });
+        };
+    }
+
+    void TearDown() override
+    {
+        if (m_driver.joinable())
+            m_driver.join();
+    }
+};
+
+TEST_F(DialogTest, SentMessagesReachTheMostDerivedHandlerAndTheChainedBase)
+{
+    CTestDlg dialog;
+    LRESULT echo = 0;
+    DriveFromThread(dialog, [&echo](HWND window) {
+        echo = ::SendMessageW(window, kEchoMessage, 0, 21);
+        ::SendMessageW(window, kEndMessage, 7, 0);
+    });
+
+    EXPECT_EQ(7, dialog.DoModal());
+    m_driver.join();
+    EXPECT_EQ(42, echo);
+    // WM_NCDESTROY let go of the window.
+    EXPECT_EQ(nullptr, dialog.GetSafeHwnd());
+}
+
+TEST_F(DialogTest, ExceptionInHandlerIsShownAndTheDialogGoesOn)
+{
+    CTestDlg dialog;
+    LRESULT thrown = -1;
+    LRESULT echo = 0;
+    DriveFromThread(dialog, [&](HWND window) {
+        thrown = ::SendMessageW(window, kThrowMessage, 0, 0);
+        echo = ::SendMessageW(window, kEchoMessage, 0, 5);
+        ::PostMessageW(window, kEndMessage, IDCANCEL, 0);
+    });
+
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    m_driver.join();
+    EXPECT_EQ(0, thrown);
+    EXPECT_EQ(10, echo);
+    ASSERT_EQ(1u, m_app.boxes.size());
+    EXPECT_EQ(L"Kaputt \u00FC", m_app.boxes[0].text);
+    EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes[0].type & MB_ICONMASK);
+}
+
+TEST_F(DialogTest, MissingControlInDataExchangeIsReportedNotFatal)
+{
+    CTestDlg dialog;
+    dialog.m_bindMissingControl = true;
+    DriveFromThread(dialog, [](HWND window) { ::PostMessageW(window, kEndMessage, IDCANCEL, 0); });
+
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    ASSERT_EQ(1u, m_app.boxes.size());
+    EXPECT_NE(std::wstring::npos, m_app.boxes[0].text.find(L"9999"));
+}
+
+TEST_F(DialogTest, DataExchangeFillsControlsAndOkReadsThemBack)
+{
+    struct Case
+    {
+        const char* name;
+        UINT command;
+        INT_PTR expectedResult;
+        const wchar_t* expectedText;
+    };
+    const Case cases[] = {
+        {"OK saves the edit", IDOK, IDOK, L"neu"},
+        {"Cancel keeps the member", IDCANCEL, IDCANCEL, L"Gr\u00FC\u00DFe"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTestDlg dialog;
+        dialog.m_text = L"Gr\u00FC\u00DFe";
+        CString initialText;
+        dialog.m_onInit = [&](CTestDlg& self) {
+            initialText = GetControlText(self.GetDlgItem(IDC_MFC_TEST_EDIT));
+            self.SetDlgItemText(IDC_MFC_TEST_EDIT, L"neu");
+            self.PostMessage(WM_COMMAND, MAKEWPARAM(c.command, BN_CLICKED), 0);
+        };
+
+        EXPECT_EQ(c.expectedResult, dialog.DoModal());
+        EXPECT_EQ(L"Gr\u00FC\u00DFe", initialText);
+        EXPECT_EQ(c.expectedText, dialog.m_text);
+    }
+}
+
+TEST_F(DialogTest, ModelessLoopStaysHiddenAndEndsOnEndDialogFromSentMessage)
+{
+    CTestDlg dialog;
+    ASSERT_TRUE(dialog.Create(IDD_MFC_TEST_DIALOG));
+    EXPECT_FALSE(dialog.IsWindowVisible());
+
+    // EndDialog runs inside a message sent from another thread, which GetMessageW handles
+    // without returning; the loop must still end. Should it not, the driver ends it late
+    // with another result, so the test fails instead of hanging.
+    HANDLE loopEnded = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HWND window = dialog.GetSafeHwnd();
+    m_driver = std::thread([window, loopEnded] {
+        ::SendMessageW(window, kEndMessage, 5, 0);
+        if (::WaitForSingleObject(loopEnded, kLoopTimeoutMs) == WAIT_TIMEOUT)
+            ::PostMessageW(window, kEndMessage, 99, 0);
+    });
+
+    const int result = dialog.RunModalLoop(0);
+    ::SetEvent(loopEnded);
+    m_driver.join();
+    ::CloseHandle(loopEnded);
+
+    EXPECT_EQ(5, result);
+    EXPECT_FALSE(dialog.m_visibleAtEnd);
+    EXPECT_TRUE(dialog.DestroyWindow());
+    EXPECT_EQ(nullptr, dialog.GetSafeHwnd());
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+// runexit PROGRAM [ARGS...]: starts the rest of its own command line, quoting kept exactly as
+// given, waits for it and prints "exit=<code>" (unsigned decimal) on stdout. Returns 0 when the
+// program ran, whatever its code; 255 when it could not be started.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+constexpr int kExitRan = 0;
+constexpr int kExitNotStarted = 255;
+
+// The raw text after the program name, split off the way the C runtime finds argv[0]: a quoted
+// name ends at the next quote, an unquoted one at the first blank.
+const wchar_t* SkipProgramName(const wchar_t* commandLine)
+{
+    const wchar_t* p = commandLine;
+    if (*p == L'"')
+    {
+        ++p;
+        while (*p != L'\0' && *p != L'"')
+            ++p;
+        if (*p == L'"')
+            ++p;
+    }
+    else
+    {
+        while (*p != L'\0' && *p != L' ' && *p != L'\t')
+            ++p;
+    }
+    while (*p == L' ' || *p == L'\t')
+        ++p;
+    return p;
+}
+}
+
+int wmain()
+{
+    // CreateProcessW may write into the command line, so it gets a copy.
+    std::wstring childCommandLine = SkipProgramName(GetCommandLineW());
+    if (childCommandLine.empty())
+    {
+        std::fputs("usage: runexit PROGRAM [ARGS...]\n", stderr);
+        return kExitNotStarted;
+    }
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    // Our standard handles go to the child explicitly: a GUI program (the launcher) gets none
+    // otherwise, and its log records would be lost to the tests.
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, childCommandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process))
+    {
+        const DWORD error = GetLastError();
+        std::fprintf(stderr, "runexit: cannot start %ls: error %lu\n", childCommandLine.c_str(), error);
+        return kExitNotStarted;
+    }
+    CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 0;
+    const BOOL gotCode = GetExitCodeProcess(process.hProcess, &exitCode);
+    const DWORD error = GetLastError();
+    CloseHandle(process.hProcess);
+    if (!gotCode)
+    {
+        std::fprintf(stderr, "runexit: no exit code: error %lu\n", error);
+        return kExitNotStarted;
+    }
+    std::fflush(stderr);
+    std::printf("exit=%lu\n", exitCode);
+    std::fflush(stdout);
+    return kExitRan;
+}
