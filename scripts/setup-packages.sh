@@ -26,7 +26,7 @@ packages=(
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
     cmake ninja-build make dpkg-dev
     wine64 xvfb xauth xdotool x11-apps imagemagick fonts-wine
-    7zip msitools osslsigncode openssl libssl-dev
+    7zip msitools wixl osslsigncode openssl libssl-dev
     googletest g++ pkg-config locales
 )
 

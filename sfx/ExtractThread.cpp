@@ -12,6 +12,7 @@
 #include <Common/MyException.h>
 #include <Common/MyString.h>
 #include <Common/Wildcard.h>
+#include <Windows/FileName.h>
 #include <7zip/UI/Common/ExitCode.h>
 #include <7zip/UI/Common/Extract.h>
 #include <7zip/UI/Common/LoadCodecs.h>

@@ -3,6 +3,7 @@
 #include "App.h"
 
 #include "FolderPlaceholders.h"
+#include "SelfExtractingDlg.h"
 #include "SfxConfigKeys.h"
 
 #include <jvtlib/io/Paths.h>
@@ -121,7 +122,10 @@ void CApp::AppendForwardedArgs(CString& parameters)
 int CApp::RunExtraction()
 {
     const SfxSettings settings = BuildSettings();
-    (void)settings;
-    // The progress dialog that runs the extraction and the installer takes these settings.
-    return exit_code::kSuccess;
+    CSelfExtractingDlg dialog(nullptr, settings, &m_strings);
+    // The message-box hook decides by the main window's visibility how its boxes are owned.
+    m_pMainWnd = &dialog;
+    dialog.DoModal();
+    m_pMainWnd = nullptr;
+    return dialog.GetExitCode();
 }

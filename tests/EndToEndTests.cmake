@@ -21,3 +21,7 @@ foreach(_script IN LISTS _e2e_scripts)
     add_test(NAME e2e.${_name} COMMAND "${Python3_EXECUTABLE}" "${_script}")
     set_tests_properties(e2e.${_name} PROPERTIES LABELS e2e TIMEOUT 900 ENVIRONMENT "${JVT_E2E_ENV}")
 endforeach()
+
+add_test(NAME build.launcher_file
+         COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tools/check_launcher_file.sh" "${CMAKE_OBJDUMP}" $<TARGET_FILE:sfx>)
+set_tests_properties(build.launcher_file PROPERTIES LABELS unit)

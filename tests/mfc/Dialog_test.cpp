@@ -94,7 +94,7 @@ protected:
     {
         CBaseTestDlg::DoDataExchange(exchange);
         DDX_Text(exchange, IDC_MFC_TEST_EDIT, m_text);
-        if (m_bindMissingControl)
+        if (m_bindMissingControl && exchange->m_bSaveAndValidate)
             DDX_Control(exchange, 9999, m_missing);
     }
 
@@ -182,11 +182,14 @@ TEST_F(DialogTest, ExceptionInHandlerIsShownAndTheDialogGoesOn)
     EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes[0].type & MB_ICONMASK);
 }
 
-TEST_F(DialogTest, MissingControlInDataExchangeIsReportedNotFatal)
+TEST_F(DialogTest, MissingControlInDataExchangeIsReportedAndOkDoesNotEnd)
 {
     CTestDlg dialog;
     dialog.m_bindMissingControl = true;
-    DriveFromThread(dialog, [](HWND window) { ::PostMessageW(window, kEndMessage, IDCANCEL, 0); });
+    dialog.m_onInit = [](CTestDlg& self) {
+        self.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        self.PostMessage(kEndMessage, IDCANCEL, 0);
+    };
 
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
     ASSERT_EQ(1u, m_app.boxes.size());

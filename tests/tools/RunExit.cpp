@@ -33,7 +33,20 @@ const wchar_t* SkipProgramName(const wchar_t* commandLine)
         ++p;
     return p;
 }
+
+// Wine builds a Windows program's TEMP and TMP from the prefix's registry, not from the Linux
+// environment. JVT_RUNEXIT_TEMP gives the child a temporary folder of the test's own, so tests
+// running side by side can each check what was left behind (and a test can make it small).
+void ApplyTempOverride()
+{
+    wchar_t folder[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"JVT_RUNEXIT_TEMP", folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return;
+    SetEnvironmentVariableW(L"TEMP", folder);
+    SetEnvironmentVariableW(L"TMP", folder);
 }
+} // namespace
 
 int wmain()
 {
@@ -44,6 +57,8 @@ int wmain()
         std::fputs("usage: runexit PROGRAM [ARGS...]\n", stderr);
         return kExitNotStarted;
     }
+
+    ApplyTempOverride();
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

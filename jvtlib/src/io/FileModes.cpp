@@ -1,5 +1,6 @@
 #include <jvtlib/io/FileModes.h>
 
+#include <iterator>
 #include <ostream>
 
 namespace jvtlib
@@ -80,7 +81,7 @@ std::string FileShareModeToString(FileShareMode mode, const char* separator)
 bool GetFileOpName(FileOp op, const char** name)
 {
     const int index = static_cast<int>(op);
-    if (index < 0 || index >= static_cast<int>(sizeof(kFileOpNames) / sizeof(kFileOpNames[0])))
+    if (index < 0 || index >= static_cast<int>(std::size(kFileOpNames)))
         return false;
     *name = kFileOpNames[index];
     return true;

@@ -76,7 +76,12 @@ bool WalkFolder(const CString& folder, unsigned flags, int depth)
             {
                 if ((flags & DeleteFolderFlags::Recursive) == 0)
                     continue;
-                succeeded = WalkFolder(path, flags, depth + 1);
+                // A junction or folder symbolic link is removed as a link: walking it would
+                // delete the files of the folder it points to, outside this tree.
+                if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+                    succeeded = ::RemoveDirectoryW(path.c_str()) != FALSE;
+                else
+                    succeeded = WalkFolder(path, flags, depth + 1);
             }
             else
             {

@@ -10,6 +10,7 @@ const std::string Base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqr
 namespace
 {
 constexpr unsigned kBitsPerCharacter = 6;
+constexpr unsigned kBitsPerByte = 8;
 constexpr std::uint32_t kCharacterMask = 0x3F;
 constexpr std::uint32_t kByteMask = 0xFF;
 constexpr std::size_t kBytesPerGroup = 3;
@@ -28,7 +29,7 @@ void AppendGroupBytes(std::string& bytes, std::uint32_t group, std::size_t chara
     // Two characters carry one whole byte, three carry two, four carry three.
     const std::size_t count = characters - 1;
     for (std::size_t i = 0; i < count; ++i)
-        bytes += static_cast<char>((group >> (16 - 8 * i)) & kByteMask);
+        bytes += static_cast<char>((group >> (kBitsPerByte * (kBytesPerGroup - 1 - i))) & kByteMask);
 }
 } // namespace
 
@@ -45,7 +46,7 @@ std::string Base64Encode(const unsigned char* bytes, unsigned count)
         std::uint32_t group = 0;
         for (std::size_t i = 0; i < kBytesPerGroup; ++i)
         {
-            group <<= 8;
+            group <<= kBitsPerByte;
             if (i < groupBytes)
                 group |= bytes[offset + i];
         }

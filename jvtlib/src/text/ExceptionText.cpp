@@ -67,9 +67,30 @@ void AppendFullStop(std::wstring& text)
         text += kFullStop;
 }
 
+bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// what() without the text of the code that the standard library or Boost appends to it. That
+// text may be in the ANSI code page and lacks the system text's full stop (libstdc++ cuts
+// ".\r\n"; Boost adds " [system:5]"), so it would neither decode as UTF-8 nor match the details.
+std::string OwnMessageOf(const std::exception& error)
+{
+    std::string what = error.what();
+    std::string appendedCodeText;
+    if (const auto* systemError = dynamic_cast<const std::system_error*>(&error))
+        appendedCodeText = ": " + systemError->code().message();
+    else if (const auto* boostSystemError = dynamic_cast<const boost::system::system_error*>(&error))
+        appendedCodeText = ": " + boostSystemError->code().what();
+    if (!appendedCodeText.empty() && EndsWith(what, appendedCodeText))
+        what.erase(what.size() - appendedCodeText.size());
+    return what;
+}
+
 std::wstring MessageOf(const std::exception& error)
 {
-    std::wstring message = Utf8ToWide(error.what());
+    std::wstring message = Utf8ToWide(OwnMessageOf(error));
     if (message.empty())
         return message;
     const wchar_t first = message.front();

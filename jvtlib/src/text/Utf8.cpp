@@ -18,8 +18,25 @@ namespace
 // takes four bytes, so four per unit is a safe bound).
 constexpr std::size_t kMaxUtf8BytesPerUnit = 4;
 
+// Lead byte 0xED followed by 0xA0 to 0xBF encodes U+D800 to U+DFFF, which UTF-8 excludes.
+constexpr unsigned char kSurrogateLeadByte = 0xED;
+constexpr unsigned char kFirstSurrogateContinuation = 0xA0;
+
+bool HoldsEncodedSurrogate(const char* first, const char* last)
+{
+    for (const char* byte = first; byte + 1 < last; ++byte)
+    {
+        if (static_cast<unsigned char>(byte[0]) == kSurrogateLeadByte &&
+            static_cast<unsigned char>(byte[1]) >= kFirstSurrogateContinuation)
+            return true;
+    }
+    return false;
+}
+
 // wstring_convert is deprecated since C++17 but still the standard's only UTF-8 <-> UTF-16
-// converter; the deprecation is silenced here only.
+// converter; the deprecation is silenced here only. libstdc++'s converter stops without an
+// error at an incomplete sequence at the end of the input and accepts encoded surrogates, so
+// both are checked here: malformed input must give an empty result, not a shortened one.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 using Utf8Converter = std::wstring_convert<std::codecvt_utf8_utf16<wchar_t>>;
@@ -29,7 +46,10 @@ std::string ToUtf8(const wchar_t* first, const wchar_t* last)
     try
     {
         Utf8Converter converter;
-        return converter.to_bytes(first, last);
+        std::string result = converter.to_bytes(first, last);
+        if (converter.converted() != static_cast<std::size_t>(last - first))
+            return std::string();
+        return result;
     }
     catch (const std::range_error&)
     {
@@ -39,10 +59,15 @@ std::string ToUtf8(const wchar_t* first, const wchar_t* last)
 
 std::wstring FromUtf8(const char* first, const char* last)
 {
+    if (HoldsEncodedSurrogate(first, last))
+        return std::wstring();
     try
     {
         Utf8Converter converter;
-        return converter.from_bytes(first, last);
+        std::wstring result = converter.from_bytes(first, last);
+        if (converter.converted() != static_cast<std::size_t>(last - first))
+            return std::wstring();
+        return result;
     }
     catch (const std::range_error&)
     {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -62,7 +63,7 @@ TEST(FileModes, NamesOfSingleFlagsOnly)
 TEST(FileModes, FileOpNames)
 {
     const char* const expected[] = {"Open", "Read", "Write", "Seek", "Flush"};
-    for (int op = 0; op < 5; ++op)
+    for (int op = 0; op < static_cast<int>(std::size(expected)); ++op)
     {
         const char* name = nullptr;
         EXPECT_TRUE(jvtlib::GetFileOpName(static_cast<FileOp>(op), &name));

@@ -48,6 +48,53 @@ std::vector<std::wstring> ListInSearchOrder(const std::wstring& folder)
     return names;
 }
 
+bool IsLinkedFolder(const std::wstring& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const DWORD linkedFolder = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & linkedFolder) == linkedFolder;
+}
+
+enum class FolderLink
+{
+    None,
+    Windows,
+    Unix,
+};
+
+// Makes folder\name a link to the folder relativeTarget. Windows: a folder symbolic link
+// (needs the privilege or developer mode). Wine's CreateSymbolicLinkW does nothing, but Wine
+// runs Unix programs and reports a Unix symbolic link as a linked folder.
+FolderLink MakeFolderLink(const std::wstring& folder, const wchar_t* name, const wchar_t* relativeTarget)
+{
+    const std::wstring link = folder + L"\\" + name;
+    std::wstring target = relativeTarget;
+    std::replace(target.begin(), target.end(), L'/', L'\\');
+    ::CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+    if (IsLinkedFolder(link))
+        return FolderLink::Windows;
+
+    std::wstring commandLine = std::wstring(L"ln -s ") + relativeTarget + L" " + name;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!::CreateProcessW(L"Z:\\bin\\ln", &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                          &startup, &process))
+        return FolderLink::None;
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    // Wine's handle of a Unix process does not wait for it, so look for its result.
+    constexpr int kLinkChecks = 50;
+    constexpr DWORD kLinkCheckIntervalMilliseconds = 100;
+    for (int check = 0; check < kLinkChecks; ++check)
+    {
+        if (IsLinkedFolder(link))
+            return FolderLink::Unix;
+        ::Sleep(kLinkCheckIntervalMilliseconds);
+    }
+    return FolderLink::None;
+}
+
 class DeleteFolderTest : public testing::Test
 {
 protected:
@@ -186,6 +233,30 @@ TEST_F(DeleteFolderTest, FileInUseFailsButEverythingElseIsDeleted)
     EXPECT_TRUE(Exists(busy));
     EXPECT_EQ(std::vector<std::wstring>{L"sub"}, ListInSearchOrder(Root()));
     EXPECT_EQ(std::vector<std::wstring>{L"busy.txt"}, ListInSearchOrder(m_scratch / L"sub"));
+}
+
+TEST_F(DeleteFolderTest, LinkedFolderIsRemovedWithoutTouchingItsTarget)
+{
+    const std::wstring outside = m_scratch / L"outside";
+    const std::wstring tree = m_scratch / L"tree";
+    ::CreateDirectoryW(outside.c_str(), nullptr);
+    WriteFile(outside + L"\\keep.txt", "keep");
+    ::CreateDirectoryW(tree.c_str(), nullptr);
+    WriteFile(tree + L"\\a.txt", "a");
+    const FolderLink link = MakeFolderLink(tree, L"link", L"../outside");
+    if (link == FolderLink::None)
+        GTEST_SKIP() << "this system cannot make a folder link here";
+    ASSERT_TRUE(Exists(tree + L"\\link\\keep.txt"));
+
+    const bool result = jvtlib::DeleteFolder(tree.c_str(), kApplicationFlags);
+    EXPECT_TRUE(Exists(outside + L"\\keep.txt"));
+    EXPECT_FALSE(Exists(tree + L"\\a.txt"));
+    // Wine cannot remove a Unix link with RemoveDirectoryW; Windows removes the link.
+    if (link == FolderLink::Windows)
+    {
+        EXPECT_TRUE(result);
+        EXPECT_FALSE(Exists(tree));
+    }
 }
 
 TEST(Folders, CurrentDirectoryEndsInABackslash)

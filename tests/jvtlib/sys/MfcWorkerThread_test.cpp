@@ -210,15 +210,18 @@ TEST(MfcWorkerThread, DestroyingARunningWorkerStopsAndWaits)
     ::CloseHandle(threadHandle);
 }
 
-// The base alone must stop and wait for a thread that runs when the object goes.
+// The base alone must stop and wait for a thread that runs when the object goes. Run must
+// have begun before the object goes: a thread still on its way to the virtual Run would
+// find the derived part gone.
 class BaseOnlyStops : public jvtlib::CMfcWorkerThread
 {
 public:
-    explicit BaseOnlyStops(std::atomic<bool>& returned) : m_returned(returned) {}
+    BaseOnlyStops(Event& started, std::atomic<bool>& returned) : m_started(started), m_returned(returned) {}
 
 protected:
     UINT Run() override
     {
+        m_started.Set();
         // Qualified: the base destructor may be running, so no virtual call here.
         while (!CMfcWorkerThread::IsStopRequested())
             ::Sleep(1);
@@ -227,15 +230,18 @@ protected:
     }
 
 private:
+    Event& m_started;
     std::atomic<bool>& m_returned;
 };
 
 TEST(MfcWorkerThread, BaseDestructorStopsAndWaits)
 {
+    Event started;
     std::atomic<bool> returned{false};
     {
-        BaseOnlyStops worker(returned);
+        BaseOnlyStops worker(started, returned);
         ASSERT_TRUE(worker.Start(0, 0, nullptr));
+        ASSERT_TRUE(started.WaitFor(kTestTimeoutMs));
     }
     EXPECT_TRUE(returned);
 }

@@ -38,6 +38,16 @@ public:
 
 const SilentCategory kSilentCategory;
 
+// A category whose text is not UTF-8, as the system's ANSI texts on a French Windows are.
+class AnsiCategory : public std::error_category
+{
+public:
+    const char* name() const noexcept override { return "ansi"; }
+    std::string message(int) const override { return "Acc\xE8s refus\xE9"; }
+};
+
+const AnsiCategory kAnsiCategory;
+
 std::wstring FormatThrown(const std::function<void()>& thrower, int level = 0)
 {
     try
@@ -57,12 +67,11 @@ std::wstring SystemText(DWORD code)
     return jvtlib::GetSystemErrorText(code);
 }
 
-// A system_error whose what() is the message, ": " and the system's text of the code, as the
-// formatter expects from a standard library that appends its own text.
-std::system_error SystemErrorWithText(int value, const std::string& message)
+// The standard library appends its text of the code to what() ("Access check: Access
+// denied."); for the system category that is the system's text, which the details repeat.
+std::system_error SystemError(int value, const char* message)
 {
-    return std::system_error(std::error_code(value, kSystem),
-                             message + ": " + jvtlib::WideToUtf8(SystemText(static_cast<DWORD>(value))));
+    return std::system_error(std::error_code(value, kSystem), message);
 }
 
 TEST(FormatExceptionMessage, MessageGetsCapitalAndFullStop)
@@ -92,9 +101,19 @@ TEST(FormatExceptionMessage, MessageGetsCapitalAndFullStop)
 
 TEST(FormatExceptionMessage, SystemErrorShowsDetails)
 {
-    const std::wstring text = FormatThrown([] { throw SystemErrorWithText(5, "Access check"); });
+    const std::wstring text = FormatThrown([] { throw SystemError(5, "Access check"); });
 
     EXPECT_EQ(L"Access check.\n\nDetails:\n" + SystemText(5) + L" (system:5)", text);
+}
+
+TEST(FormatExceptionMessage, BoostSystemErrorShowsDetails)
+{
+    const std::wstring text = FormatThrown([] {
+        throw boost::system::system_error(boost::system::error_code(5, boost::system::system_category()),
+                                          "Boost check");
+    });
+
+    EXPECT_EQ(L"Boost check.\n\nDetails:\n" + SystemText(5) + L" (system:5)", text);
 }
 
 TEST(FormatExceptionMessage, DetailsOfOtherCategories)
@@ -110,6 +129,8 @@ TEST(FormatExceptionMessage, DetailsOfOtherCategories)
          jvtlib::Utf8ToWide(std::generic_category().message(EINVAL)) + L" (generic:22)"},
         // No text anywhere: the block stays, with an empty description.
         {"silent", std::error_code(9, kSilentCategory), L" (silent:9)"},
+        // The library's text appended to what() must not make the message undecodable.
+        {"not UTF-8", std::error_code(4, kAnsiCategory), L"Acc\u00E8s refus\u00E9 (ansi:4)"},
     };
     for (const Case& c : cases)
     {
@@ -121,7 +142,7 @@ TEST(FormatExceptionMessage, DetailsOfOtherCategories)
 
 TEST(FormatExceptionMessage, NestingLevelIndentsEveryLine)
 {
-    const std::wstring text = FormatThrown([] { throw SystemErrorWithText(5, "Access check"); }, 1);
+    const std::wstring text = FormatThrown([] { throw SystemError(5, "Access check"); }, 1);
 
     EXPECT_EQ(L"\tAccess check.\n\n\tDetails:\n\t" + SystemText(5) + L" (system:5)", text);
 }
@@ -186,7 +207,7 @@ TEST(FormatExceptionMessage, NestedCauseIsIndented)
     const std::wstring text = FormatThrown([&] {
         try
         {
-            throw SystemErrorWithText(failure, "Could not create IShellWindows object");
+            throw SystemError(failure, "Could not create IShellWindows object");
         }
         catch (...)
         {
@@ -205,7 +226,7 @@ TEST(FormatExceptionMessage, NestedCauseIsIndented)
                                   L"\n"
                                   L"\tDetails:\n"
                                   L"\t" +
-                                  SystemText(static_cast<DWORD>(failure)) + L" (system:" +
+                                  jvtlib::ErrorCodeToText(std::error_code(failure, kSystem), false) + L" (system:" +
                                   std::to_wstring(static_cast<int>(failure)) + L")";
     EXPECT_EQ(expected, text);
 }

@@ -18,6 +18,9 @@ TEST(Utf8, StandardStringsRoundTripAllLengthsOfSequence)
     EXPECT_EQ(kWide, jvtlib::Utf8ToWide(kUtf8.c_str()));
     EXPECT_EQ("", jvtlib::WideToUtf8(std::wstring()));
     EXPECT_EQ(L"", jvtlib::Utf8ToWide(std::string()));
+    // The code points next to the surrogate range are valid.
+    EXPECT_EQ(L"\uD7FF\uE000", jvtlib::Utf8ToWide("\xed\x9f\xbf\xee\x80\x80"));
+    EXPECT_EQ(L"\U0010FFFF", jvtlib::Utf8ToWide("\xf4\x8f\xbf\xbf"));
 }
 
 TEST(Utf8, WideToUtf8RejectsUnpairedSurrogates)
@@ -48,9 +51,11 @@ TEST(Utf8, Utf8ToWideRejectsMalformedInput)
     } cases[] = {
         {"continuation byte first", "\x80" "abc"},
         {"truncated sequence at the end", "ab\xe2\x82"},
+        {"truncated four-byte sequence at the end", "ab\xf0\x9d\x84"},
         {"sequence cut by ASCII", "a\xc3" "b"},
         {"overlong encoding of NUL", "a\xc0\x80"},
         {"encoded surrogate", "a\xed\xa0\x80"},
+        {"encoded surrogate pair", "a\xed\xa0\xb4\xed\xb4\x9e"},
         {"beyond U+10FFFF", "a\xf4\x90\x80\x80"},
         {"invalid byte", "a\xff"},
     };

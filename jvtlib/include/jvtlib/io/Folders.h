@@ -43,7 +43,8 @@ bool FindDriveWithMostFreeSpace(CString* root, std::uint64_t* freeBytes);
 // Deletes the contents of a folder given by an absolute path, as the DeleteFolderFlags say.
 // A relative path is refused with false and ERROR_INVALID_PARAMETER as the last error.
 // Without StopOnError a failure does not stop the walk: everything else is still deleted
-// and the result is false.
+// and the result is false. A linked folder (junction or symbolic link) in the tree is
+// removed as a link; the folder it points to is left alone.
 bool DeleteFolder(const wchar_t* folder, unsigned flags);
 
 } // namespace jvtlib

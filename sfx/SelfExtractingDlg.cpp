@@ -1,0 +1,435 @@
+#include "SelfExtractingDlg.h"
+
+#include "EnterPasswordDlg.h"
+#include "SetupCommandLine.h"
+#include "res/ResourceIds.h"
+
+#include <jvtlib/localization/IStringResources.h>
+#include <jvtlib/sys/WindowsVersion.h>
+#include <jvtlib/text/ExceptionText.h>
+#include <jvtlib/text/StringUtils.h>
+
+#include <mfc/DataExchange.h>
+#include <mfc/WinApp.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <iterator>
+
+namespace
+{
+
+constexpr wchar_t kDialogClassName[] = L"" SFX_DIALOG_CLASS_NAME;
+// The class brush is this value itself, not a colour index plus 1: the dialog paints its
+// own background.
+constexpr INT_PTR kClassBackgroundBrush = 15;
+constexpr double kDefaultDpi = 96.0;
+constexpr int kLargeIconSize = 48;            // pixels at 96 DPI
+constexpr int kIconToTextGap = 9;             // horizontal dialog units
+constexpr int kPercentDivisor = 10;           // per mille to percent
+constexpr HRESULT kDiskFullResult = HRESULT_FROM_WIN32(ERROR_DISK_FULL);
+// ChangeWindowMessageFilterEx's MSGFLT_ALLOW (the headers declare it only from Windows 7 on).
+constexpr DWORD kMessageFilterAllow = 1;
+
+// Every constructor registers the class; a second registration fails harmlessly.
+void RegisterDialogClass()
+{
+    HINSTANCE module = ::GetModuleHandleW(nullptr);
+    WNDCLASSW windowClass{};
+    windowClass.style = 0;
+    windowClass.lpfnWndProc = ::DefDlgProcW;
+    windowClass.cbClsExtra = 0;
+    windowClass.cbWndExtra = DLGWINDOWEXTRA;
+    windowClass.hInstance = module;
+    windowClass.hIcon = ::LoadIconW(module, MAKEINTRESOURCEW(IDI_SETUP));
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(kClassBackgroundBrush);
+    windowClass.lpszMenuName = nullptr;
+    windowClass.lpszClassName = kDialogClassName;
+    ::RegisterClassW(&windowClass);
+}
+
+// Lets the shell's message reach an elevated window. Looked up at run time: the function
+// exists from Windows 7 on. FALSE when it is missing.
+BOOL AllowMessageThroughFilter(HWND window, UINT message)
+{
+    using ChangeFilterFunction = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+    HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+    if (user32 == nullptr)
+        return FALSE;
+    const auto changeFilter = reinterpret_cast<ChangeFilterFunction>(
+        reinterpret_cast<void*>(::GetProcAddress(user32, "ChangeWindowMessageFilterEx")));
+    if (changeFilter == nullptr)
+        return FALSE;
+    return changeFilter(window, message, kMessageFilterAllow, nullptr);
+}
+
+// LOGPIXELSX / 96; 1 without a device context.
+double GetWindowScale(HWND window)
+{
+    HDC dc = ::GetDC(window);
+    if (dc == nullptr)
+        return 1.0;
+    const double scale = ::GetDeviceCaps(dc, LOGPIXELSX) / kDefaultDpi;
+    ::ReleaseDC(window, dc);
+    return scale;
+}
+
+RECT GetClientRectOf(const CWnd& dialog, HWND control)
+{
+    RECT rect{};
+    ::GetWindowRect(control, &rect);
+    dialog.ScreenToClient(&rect);
+    return rect;
+}
+
+} // namespace
+
+const MessageMapEntry CSelfExtractingDlg::kMessageEntries[] = {
+    MessageEntry(WM_WINDOWPOSCHANGED, &crack::WindowPosChanged<&CSelfExtractingDlg::OnWindowPosChanged>),
+    MessageEntry(WM_START_EXTRACT, &crack::Message<&CSelfExtractingDlg::OnStartExtraction>),
+    MessageEntry(WM_SETUP_STARTED, &crack::Message<&CSelfExtractingDlg::OnHideWindow>),
+    MessageEntry(WM_SETUP_FINISHED, &crack::Message<&CSelfExtractingDlg::OnSetupFinished>),
+    MessageEntry(WM_EXTRACT_DONE, &crack::Message<&CSelfExtractingDlg::OnStartSetup>),
+    MessageEntry(WM_EXTRACT_CANCELLED, &crack::Message<&CSelfExtractingDlg::OnExtractionAborted>),
+    MessageEntry(WM_EXTRACT_FAILED, &crack::Message<&CSelfExtractingDlg::OnExtractionEnded>),
+    MessageEntry(WM_EXTRACT_ERROR, &crack::Message<&CSelfExtractingDlg::OnExtractionError>),
+    MessageEntry(WM_EXTRACT_PROGRESS, &crack::Message<&CSelfExtractingDlg::OnExtractProgress>),
+    MessageEntry(WM_ASK_OVERWRITE, &crack::Message<&CSelfExtractingDlg::OnAskOverwrite>),
+    MessageEntry(WM_EXTRACT_CLEANUP, &crack::Message<&CSelfExtractingDlg::OnDeletingTempFiles>),
+    MessageEntry(WM_ASK_PASSWORD, &crack::Message<&CSelfExtractingDlg::OnAskPassword>),
+    RegisteredMessageEntry(&g_taskbarButtonCreatedMessage,
+                           &crack::Message<&CSelfExtractingDlg::OnTaskbarButtonCreated>),
+};
+
+const MessageMap CSelfExtractingDlg::kMessageMap = {&jvtlib::CVistaDialog::kMessageMap, kMessageEntries,
+                                                    std::size(kMessageEntries)};
+
+CSelfExtractingDlg::CSelfExtractingDlg(CWnd* parent, const SfxSettings& settings,
+                                       jvtlib::IStringResources* strings)
+    : jvtlib::CVistaDialog(GetDialogTemplateId(settings), parent), m_settings(settings), m_strings(strings)
+{
+    RegisterDialogClass();
+}
+
+CSelfExtractingDlg::~CSelfExtractingDlg() = default;
+
+UINT CSelfExtractingDlg::GetDialogTemplateId(const SfxSettings& settings) noexcept
+{
+    return settings.prettyWindow ? IDD_SELFEXTRACT_PRETTY : IDD_SELFEXTRACT_PLAIN;
+}
+
+INT_PTR CSelfExtractingDlg::DoModal()
+{
+    if (m_settings.uiLevel > UiLevel::Minimal)
+        return jvtlib::CVistaDialog::DoModal();  // the first show posts the start message
+
+    // The templates lack WS_VISIBLE, and the loop runs without MLF_SHOWONIDLE: the window
+    // is never shown.
+    if (!Create(GetTemplateId(), m_pParentWnd))
+        return 0;
+    PostStartOnce();
+    const int result = RunModalLoop(0);
+    DestroyWindow();
+    return result;
+}
+
+void CSelfExtractingDlg::DoDataExchange(CDataExchange* exchange)
+{
+    jvtlib::CVistaDialog::DoDataExchange(exchange);
+    DDX_Control(exchange, IDC_PROGRESS_BAR, m_progressBar);
+    if (IsPrettyTemplate())
+        DDX_Control(exchange, IDC_LARGE_ICON, m_iconControl);
+}
+
+BOOL CSelfExtractingDlg::OnInitDialog()
+{
+    jvtlib::CVistaDialog::OnInitDialog();
+    AllowMessageThroughFilter(m_hWnd, g_taskbarButtonCreatedMessage);
+    const double scale = GetWindowScale(m_hWnd);
+
+    HINSTANCE module = ::GetModuleHandleW(nullptr);
+    const auto smallIcon = static_cast<HICON>(
+        ::LoadImageW(module, MAKEINTRESOURCEW(IDI_SETUP), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                     ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    SetIcon(smallIcon, FALSE);
+    const auto bigIcon = static_cast<HICON>(
+        ::LoadImageW(module, MAKEINTRESOURCEW(IDI_SETUP), IMAGE_ICON, 0, 0, LR_SHARED | LR_DEFAULTSIZE));
+    SetIcon(bigIcon, TRUE);
+
+    SetDlgItemText(IDCANCEL, GetText(L"Cancel"));
+    SetDlgItemText(IDC_STATUS_TEXT, GetText(L"SfxProgressText"));
+    SetWindowText(jvtlib::FormatString(GetText(L"SfxProgressTitle").c_str(), 0));
+
+    if (IsPrettyTemplate())
+        InitPrettyWindow(scale);
+
+    m_progressBar.SetRange(0, kProgressRange);
+    return TRUE;  // the focus goes to the Cancel button
+}
+
+void CSelfExtractingDlg::InitPrettyWindow(double scale)
+{
+    LOGFONTW logFont{};
+    if (::GetObjectW(GetFont(), sizeof(logFont), &logFont) != 0)
+    {
+        logFont.lfWeight = FW_BOLD;
+        m_boldFont.CreateFontIndirect(&logFont);
+    }
+    const CStatic productLine(GetDlgItem(IDC_PRODUCT_NAME));
+    productLine.SetFont(m_boldFont, TRUE);
+    productLine.SetWindowText(m_settings.productName);
+
+    const int side = static_cast<int>(std::lround(kLargeIconSize * scale));
+    HICON largeIcon = static_cast<HICON>(
+        ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SETUP), IMAGE_ICON, side, side,
+                     LR_DEFAULTCOLOR));
+    m_largeIcon.reset(largeIcon);
+    m_iconControl.SetIcon(largeIcon);
+
+    // The icon static took the icon's size: the texts and the bar start right of it.
+    RECT gap = {0, 0, kIconToTextGap, 1};
+    MapDialogRect(&gap);
+    const LONG left = GetClientRectOf(*this, m_iconControl).right + gap.right;
+    for (const int id : {IDC_STATUS_TEXT, IDC_PRODUCT_NAME, IDC_PROGRESS_BAR})
+    {
+        const CWnd control(GetDlgItem(id));
+        RECT rect = GetClientRectOf(*this, control);
+        rect.left = left;
+        control.MoveWindow(rect, TRUE);
+    }
+}
+
+void CSelfExtractingDlg::OnWindowPosChanged(WINDOWPOS* position)
+{
+    if (!m_startPosted && (position->flags & SWP_SHOWWINDOW) != 0)
+        PostStartOnce();
+}
+
+void CSelfExtractingDlg::PostStartOnce()
+{
+    if (m_startPosted)
+        return;
+    m_startPosted = true;
+    PostMessage(WM_START_EXTRACT);
+}
+
+void CSelfExtractingDlg::SetProgress(int position)
+{
+    m_progressBar.SetPos(position);
+    SetWindowText(jvtlib::FormatString(GetText(L"SfxProgressTitle").c_str(), position / kPercentDivisor));
+    if (m_taskbar)
+        m_taskbar->SetProgressValue(m_hWnd, static_cast<ULONGLONG>(position), kProgressRange);
+}
+
+void CSelfExtractingDlg::SetProgressState(int state)
+{
+    if (jvtlib::GetOsVersion() >= jvtlib::kWindowsVistaVersion)
+        m_progressBar.SetState(state);
+    if (m_taskbar)
+    {
+        const TBPFLAG flag = state == PBST_ERROR ? TBPF_ERROR : state == PBST_PAUSED ? TBPF_PAUSED : TBPF_NORMAL;
+        m_taskbar->SetProgressState(m_hWnd, flag);
+    }
+}
+
+LRESULT CSelfExtractingDlg::OnStartExtraction(WPARAM, LPARAM)
+{
+    if (m_settings.askForTargetFolder && !BrowseExtractFolder(m_settings.extractFolder))
+    {
+        EndDialog(IDCANCEL);  // the exit code stays 0
+        return 0;
+    }
+    m_extractParams.notifyWindow = m_hWnd;
+    m_extractParams.archivePath = m_settings.archivePath;
+    m_extractParams.extractFolder = m_settings.extractFolder;
+    m_extractParams.deleteOnFailure = !m_settings.extractOnly;
+    StartExtraction();
+    return 0;
+}
+
+void CSelfExtractingDlg::StartExtraction()
+{
+    // Without a thread no end message would ever come and the run would never end.
+    if (!m_extractThread.StartExtract(m_extractParams))
+        EndRun(exit_code::kExtractFailed, IDCANCEL);
+}
+
+LRESULT CSelfExtractingDlg::OnExtractProgress(WPARAM, LPARAM perMille)
+{
+    // The worker goes on at once; drawing never holds up the extraction.
+    ::ReplyMessage(0);
+    SetProgress(static_cast<int>(perMille));
+    return 0;
+}
+
+LRESULT CSelfExtractingDlg::OnAskPassword(WPARAM buffer, LPARAM bufferSize)
+{
+    CEnterPasswordDlg dialog(this);
+    const INT_PTR result = dialog.DoModal();
+    if (result == IDOK && buffer != 0 && bufferSize > 0)
+    {
+        // A longer password is cut to the buffer, terminator included.
+        const std::wstring password = dialog.GetPassword();
+        const std::size_t length = std::min(password.size(), static_cast<std::size_t>(bufferSize) - 1);
+        auto* target = reinterpret_cast<wchar_t*>(buffer);
+        std::copy_n(password.begin(), length, target);
+        target[length] = L'\0';
+    }
+    return result;
+}
+
+LRESULT CSelfExtractingDlg::OnExtractionError(WPARAM error, LPARAM)
+{
+    if (m_settings.uiLevel == UiLevel::Silent)
+        return 0;
+    const auto& record = *reinterpret_cast<const ExtractError*>(error);
+    if (!m_settings.extractOnly && record.kind == ExtractErrorKind::SystemError &&
+        record.code == static_cast<std::uint32_t>(kDiskFullResult))
+    {
+        m_retryRequested = AskChooseTempDir(record.size);
+        return 0;
+    }
+    SetProgressState(PBST_ERROR);
+    ShowExtractError(record);
+    SetProgressState(PBST_NORMAL);
+    SetProgress(0);
+    return 0;
+}
+
+LRESULT CSelfExtractingDlg::OnDeletingTempFiles(WPARAM, LPARAM)
+{
+    SetDlgItemText(IDC_STATUS_TEXT, GetText(L"DeletingTempFiles"));
+    return 0;
+}
+
+LRESULT CSelfExtractingDlg::OnExtractionEnded(WPARAM, LPARAM)
+{
+    if (!m_retryRequested)
+    {
+        EndRun(exit_code::kExtractFailed, IDCANCEL);
+        return 0;
+    }
+    m_retryRequested = false;
+    SetProgressState(PBST_NORMAL);
+    SetProgress(0);
+    SetDlgItemText(IDC_STATUS_TEXT, GetText(L"SfxProgressText"));
+    m_extractThread.Wait();
+    m_extractParams.extractFolder = m_settings.extractFolder;
+    StartExtraction();
+    return 0;
+}
+
+LRESULT CSelfExtractingDlg::OnExtractionAborted(WPARAM, LPARAM)
+{
+    EndRun(exit_code::kUserExit, IDCANCEL);
+    return 0;
+}
+
+LRESULT CSelfExtractingDlg::OnStartSetup(WPARAM, LPARAM)
+{
+    m_extractThread.Wait();
+    SetProgress(kProgressRange);
+    if (m_settings.extractOnly)
+    {
+        ShowExtractSuccess();
+        EndDialog(IDOK);  // the exit code stays 0
+        return 0;
+    }
+    SetDlgItemText(IDC_STATUS_TEXT, GetText(L"StartSetup"));
+    CButton(GetDlgItem(IDCANCEL)).EnableWindow(FALSE);
+    StartSetup();
+    return 0;
+}
+
+void CSelfExtractingDlg::StartSetup()
+{
+    const SetupThreadParams params = BuildSetupThreadParams(m_hWnd, m_settings);
+    // Without a thread no WM_SETUP_FINISHED would come and the run would never end.
+    if (!m_setupThread.StartWithParams(params))
+        EndRun(exit_code::kLaunchFailed, IDOK);
+}
+
+LRESULT CSelfExtractingDlg::OnHideWindow(WPARAM, LPARAM)
+{
+    ShowWindow(SW_HIDE);
+    return 0;
+}
+
+LRESULT CSelfExtractingDlg::OnSetupFinished(WPARAM exitCode, LPARAM status)
+{
+    m_setupThread.Wait();
+    switch (static_cast<SetupRunStatus>(status))
+    {
+    case SetupRunStatus::Ran:
+        m_exitCode = static_cast<int>(static_cast<DWORD>(exitCode));
+        break;
+    case SetupRunStatus::Cancelled:
+        m_exitCode = exit_code::kUserExit;
+        break;
+    case SetupRunStatus::Failed:
+    default:
+        ReportSetupException();
+        m_exitCode = exit_code::kLaunchFailed;
+        break;
+    }
+    EndDialog(IDOK);
+    return 0;
+}
+
+void CSelfExtractingDlg::ReportSetupException()
+{
+    const std::exception_ptr failure = m_setupThread.GetException();
+    if (!failure)
+        return;
+    try
+    {
+        std::rethrow_exception(failure);
+    }
+    catch (...)
+    {
+        AfxMessageBox(jvtlib::FormatExceptionMessage(0), MB_ICONERROR);
+    }
+}
+
+LRESULT CSelfExtractingDlg::OnTaskbarButtonCreated(WPARAM, LPARAM)
+{
+    // Sent again after an Explorer restart: start afresh each time.
+    m_taskbar.reset();
+    ITaskbarList3* taskbar = nullptr;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
+                                     reinterpret_cast<void**>(&taskbar))))
+    {
+        m_taskbar.reset(taskbar);
+        if (FAILED(m_taskbar->HrInit()))
+            m_taskbar.reset();
+    }
+    return 0;
+}
+
+void CSelfExtractingDlg::OnCancel()
+{
+    if (AfxMessageBox(GetText(L"VerifyCancel"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    m_extractThread.Stop(false);
+    CButton(GetDlgItem(IDCANCEL)).EnableWindow(FALSE);
+}
+
+void CSelfExtractingDlg::EndRun(int exitCode, int dialogResult)
+{
+    m_exitCode = exitCode;
+    EndDialog(dialogResult);
+}
+
+CString CSelfExtractingDlg::GetText(const wchar_t* key) const
+{
+    return m_strings->GetResString(key);
+}
+
+bool CSelfExtractingDlg::IsPrettyTemplate() const noexcept
+{
+    return GetTemplateId() == IDD_SELFEXTRACT_PRETTY;
+}

@@ -1,0 +1,131 @@
+#pragma once
+// The progress window that drives one run after start-up: it starts the extraction thread,
+// answers its questions, shows its progress in the window and on the taskbar button,
+// handles cancel and failure, hands over to the setup thread and ends with the run's exit
+// code. Everything happens in its message handlers on the UI thread; the workers reach it
+// only through the messages of RunMessages.h.
+//
+// Owns its settings copy, the extraction parameters, both worker threads, the large icon,
+// the taskbar list and the bold font. The string table is borrowed and must outlive it.
+#include "ExtractThread.h"
+#include "RunMessages.h"
+#include "SetupThread.h"
+#include "SfxSettings.h"
+
+#include <jvtlib/ui/VistaDialog.h>
+
+#include <mfc/Controls.h>
+#include <mfc/Font.h>
+
+#include <shobjidl.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+namespace jvtlib
+{
+class IStringResources;
+}
+
+class CSelfExtractingDlg : public jvtlib::CVistaDialog
+{
+public:
+    // The per-mille range of the progress bar and of the taskbar progress.
+    static constexpr int kProgressRange = 1000;
+
+    CSelfExtractingDlg(CWnd* parent, const SfxSettings& settings, jvtlib::IStringResources* strings);
+    ~CSelfExtractingDlg() override;
+
+    // Runs the whole run: the ordinary modal run above UiLevel::Minimal, otherwise a hidden
+    // window in its own modal loop. IDOK or IDCANCEL from the ending EndDialog; 0 when the
+    // hidden window could not be created. The run's result is GetExitCode().
+    INT_PTR DoModal() override;
+
+    // The process exit code of the run; 0 until a handler sets it.
+    int GetExitCode() const noexcept { return m_exitCode; }
+
+    // 102 (pretty: icon and product line) or 167 (plain).
+    static UINT GetDialogTemplateId(const SfxSettings& settings) noexcept;
+
+    // Position in per mille: the bar, the title's percentage and the taskbar button.
+    void SetProgress(int position);
+    // PBST_NORMAL, PBST_ERROR or PBST_PAUSED, on the bar and the taskbar button.
+    void SetProgressState(int state);
+
+protected:
+    void DoDataExchange(CDataExchange* exchange) override;
+    BOOL OnInitDialog() override;
+    // Asks "VerifyCancel"; Yes only asks the extraction thread to stop. The run ends when
+    // the thread reports the cancel.
+    void OnCancel() override;
+
+    const MessageMap* GetMessageMap() const noexcept override { return &kMessageMap; }
+    static const MessageMap kMessageMap;
+
+    // The taskbar list while the window has a taskbar button; null otherwise.
+    ITaskbarList3* GetTaskbarList() const noexcept { return m_taskbar.get(); }
+
+private:
+    struct ComRelease
+    {
+        void operator()(IUnknown* object) const noexcept { object->Release(); }
+    };
+    struct IconDestroy
+    {
+        void operator()(HICON icon) const noexcept { ::DestroyIcon(icon); }
+    };
+    using TaskbarListPtr = std::unique_ptr<ITaskbarList3, ComRelease>;
+    using IconPtr = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroy>;
+
+    static const MessageMapEntry kMessageEntries[];
+
+    // Message handlers, in the order of the run.
+    void OnWindowPosChanged(WINDOWPOS* position);
+    LRESULT OnStartExtraction(WPARAM, LPARAM);
+    LRESULT OnExtractProgress(WPARAM, LPARAM perMille);
+    LRESULT OnAskOverwrite(WPARAM, LPARAM existingPath);
+    LRESULT OnAskPassword(WPARAM buffer, LPARAM bufferSize);
+    LRESULT OnExtractionError(WPARAM error, LPARAM);
+    LRESULT OnDeletingTempFiles(WPARAM, LPARAM);
+    LRESULT OnExtractionEnded(WPARAM, LPARAM);
+    LRESULT OnExtractionAborted(WPARAM, LPARAM);
+    LRESULT OnStartSetup(WPARAM, LPARAM);
+    LRESULT OnHideWindow(WPARAM, LPARAM);
+    LRESULT OnSetupFinished(WPARAM exitCode, LPARAM status);
+    LRESULT OnTaskbarButtonCreated(WPARAM, LPARAM);
+
+    // Questions and reports (SelfExtractingDlgQuestions.cpp).
+    bool AskChooseTempDir(std::uint64_t neededSize);
+    bool BrowseExtractFolder(const CString& initialFolder);
+    void ShowExtractError(const ExtractError& error);
+    void ShowExtractSuccess();
+
+    // Helpers of the handlers.
+    CString GetText(const wchar_t* key) const;
+    bool IsPrettyTemplate() const noexcept;
+    void PostStartOnce();
+    void InitPrettyWindow(double scale);
+    void StartExtraction();
+    void StartSetup();
+    void ReportSetupException();
+    void EndRun(int exitCode, int dialogResult);
+
+    // Destroyed in reverse order: font, icon control, bar, taskbar, large icon, setup
+    // thread, extraction thread (each waits for its thread), parameters, settings.
+    SfxSettings m_settings;
+    jvtlib::IStringResources* m_strings;
+    int m_exitCode = 0;
+    ExtractThreadParams m_extractParams;
+    CExtractThread m_extractThread;
+    CSetupThread m_setupThread;
+    IconPtr m_largeIcon;
+    TaskbarListPtr m_taskbar;
+    CProgressCtrl m_progressBar;
+    CStatic m_iconControl;
+    CFont m_boldFont;
+    bool m_startPosted = false;
+    // The disk-full question chose another folder; read and cleared on WM_EXTRACT_FAILED.
+    bool m_retryRequested = false;
+};

@@ -1,0 +1,126 @@
+// The questions the progress dialog asks during a run and the reports it shows.
+#include "SelfExtractingDlg.h"
+
+#include <jvtlib/io/Paths.h>
+#include <jvtlib/io/SystemErrorText.h>
+#include <jvtlib/localization/IStringResources.h>
+#include <jvtlib/text/StringUtils.h>
+
+#include <mfc/WinApp.h>
+
+#include <shlobj.h>
+
+#include <memory>
+
+namespace
+{
+
+struct PidlFree
+{
+    void operator()(ITEMIDLIST* pidl) const noexcept { ::CoTaskMemFree(pidl); }
+};
+using PidlPtr = std::unique_ptr<ITEMIDLIST, PidlFree>;
+
+const CString kParagraph = L"\n\n";
+
+// The caption of the boxes shown without the hook: the application's name (the product).
+const wchar_t* GetBoxCaption()
+{
+    CWinApp* app = AfxGetApp();
+    return app != nullptr ? app->m_pszAppName : nullptr;
+}
+
+// Selects the initial folder once the picker is up.
+int CALLBACK BrowseCallback(HWND window, UINT message, LPARAM, LPARAM initialFolder)
+{
+    if (message == BFFM_INITIALIZED && initialFolder != 0)
+        ::SendMessageW(window, BFFM_SETSELECTIONW, TRUE, initialFolder);
+    return 0;
+}
+
+} // namespace
+
+LRESULT CSelfExtractingDlg::OnAskOverwrite(WPARAM, LPARAM existingPath)
+{
+    // Outside extract-only mode the existing file stays and the item is skipped.
+    if (!m_settings.extractOnly)
+        return static_cast<LRESULT>(OverwriteAnswer::No);
+    if (m_settings.uiLevel == UiLevel::Silent)
+        return static_cast<LRESULT>(m_settings.overwriteAnswer);
+
+    // Shown directly: the hook would drop a question below UiLevel::Normal.
+    SetProgressState(PBST_PAUSED);
+    const CString text = jvtlib::GetSystemErrorText(ERROR_FILE_EXISTS) + kParagraph + L"\"" +
+                         reinterpret_cast<const wchar_t*>(existingPath) + L"\"";
+    const int answer = ::MessageBoxW(m_hWnd, text.c_str(), GetBoxCaption(), MB_YESNOCANCEL | MB_ICONWARNING);
+    SetProgressState(PBST_NORMAL);
+
+    switch (answer)
+    {
+    case IDYES:
+        return static_cast<LRESULT>(OverwriteAnswer::Yes);
+    case IDNO:
+        return static_cast<LRESULT>(OverwriteAnswer::No);
+    default:
+        return static_cast<LRESULT>(OverwriteAnswer::Cancel);
+    }
+}
+
+bool CSelfExtractingDlg::AskChooseTempDir(std::uint64_t /*neededSize*/)
+{
+    // No other folder is offered yet: the run ends with the disk-full failure.
+    return false;
+}
+
+bool CSelfExtractingDlg::BrowseExtractFolder(const CString& initialFolder)
+{
+    const CString prompt = GetText(L"SelectTargetDir");
+    BROWSEINFOW browseInfo{};
+    browseInfo.hwndOwner = m_hWnd;
+    browseInfo.lpszTitle = prompt.c_str();
+    browseInfo.ulFlags = BIF_NEWDIALOGSTYLE | BIF_RETURNONLYFSDIRS;
+    browseInfo.lpfn = &BrowseCallback;
+    browseInfo.lParam = initialFolder.empty() ? 0 : reinterpret_cast<LPARAM>(initialFolder.c_str());
+
+    const PidlPtr chosen(::SHBrowseForFolderW(&browseInfo));
+    if (!chosen)
+        return false;
+    // SHGetPathFromIDListW's contract is a MAX_PATH buffer.
+    wchar_t path[MAX_PATH] = {};
+    if (!::SHGetPathFromIDListW(chosen.get(), path))
+        return false;
+    m_settings.extractFolder = jvtlib::WithTrailingBackslash(path);
+    return true;
+}
+
+void CSelfExtractingDlg::ShowExtractError(const ExtractError& error)
+{
+    CString text;
+    switch (error.kind)
+    {
+    case ExtractErrorKind::ArchiveDamaged:
+        text = GetText(L"SfxErrorBadArchive");
+        break;
+    case ExtractErrorKind::SystemError:
+        text = GetText(L"SfxErrorExtract") + kParagraph + jvtlib::FormatErrorText(error.code);
+        if (!error.filePath.empty())
+            text += kParagraph + error.filePath;
+        break;
+    case ExtractErrorKind::OtherError:
+    default:
+        text = GetText(L"SfxErrorExtract");
+        if (!error.message.empty())
+            text += kParagraph + error.message;
+        if (error.code != 0)
+            text += jvtlib::FormatString(L" (0x%08X)", error.code);
+        break;
+    }
+    AfxMessageBox(text, MB_ICONERROR);
+}
+
+void CSelfExtractingDlg::ShowExtractSuccess()
+{
+    // Shown directly at every UiLevel: it is the result of an extract-only run.
+    const CString text = GetText(L"ExtractSuccess") + L"\n" + m_settings.extractFolder;
+    ::MessageBoxW(m_hWnd, text.c_str(), GetBoxCaption(), MB_OK | MB_ICONINFORMATION);
+}

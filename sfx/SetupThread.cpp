@@ -1,0 +1,170 @@
+#include "SetupThread.h"
+
+#include "FileExceptionToSystemError.h"
+
+#include <jvtlib/io/FileException.h>
+#include <jvtlib/io/Folders.h>
+#include <jvtlib/io/Paths.h>
+#include <jvtlib/sys/LaunchProcess.h>
+#include <jvtlib/sys/ShellDispatch.h>
+
+#include <mfc/AfxException.h>
+#include <mfc/WinThread.h>
+
+#include <objbase.h>
+
+#include <boost/exception/enable_error_info.hpp>
+#include <boost/exception/info.hpp>
+#include <boost/throw_exception.hpp>
+
+#include <cwchar>
+#include <memory>
+#include <system_error>
+#include <type_traits>
+
+namespace
+{
+// The installer's exit code when it cannot be read.
+constexpr DWORD kUnknownExitCode = 0xFFFFFFFF;
+// Time for the installer's last file handles to go before its folder is deleted.
+constexpr DWORD kAfterInstallerDelayMs = 1000;
+
+constexpr unsigned kDeleteWholeFolder
+    = jvtlib::DeleteFolderFlags::RemoveFolder | jvtlib::DeleteFolderFlags::Recursive | jvtlib::DeleteFolderFlags::ForceReadOnly;
+
+struct HandleCloser
+{
+    void operator()(HANDLE handle) const noexcept { ::CloseHandle(handle); }
+};
+using OwnedHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
+
+// COM for this thread: the Explorer hand-over uses shell automation.
+class ComInitialization
+{
+public:
+    ComInitialization() noexcept : m_result(::CoInitialize(nullptr)) {}
+    ~ComInitialization()
+    {
+        if (SUCCEEDED(m_result))
+            ::CoUninitialize();
+    }
+    ComInitialization(const ComInitialization&) = delete;
+    ComInitialization& operator=(const ComInitialization&) = delete;
+
+private:
+    HRESULT m_result;
+};
+
+bool IsExe(const CString& path)
+{
+    return ::_wcsicmp(jvtlib::GetExtension(path).c_str(), L".exe") == 0;
+}
+} // namespace
+
+CSetupThread::CSetupThread() = default;
+
+CSetupThread::~CSetupThread()
+{
+    // The base would wait only after our members are gone; Run uses them.
+    Stop(true);
+}
+
+bool CSetupThread::StartWithParams(const SetupThreadParams& params)
+{
+    if (GetThread() != nullptr && ::WaitForSingleObject(GetThread()->m_hThread, 0) == WAIT_TIMEOUT)
+        return false;
+    m_params = params;
+    return Start(0, 0, nullptr);
+}
+
+UINT CSetupThread::Run()
+{
+    const ComInitialization com;
+    SetupRunStatus status = SetupRunStatus::Failed;
+    DWORD exitCode = 0;
+    bool notAwaited = false;
+    try
+    {
+        if (!m_params.valuesFilePath.empty())
+            WriteSetupValues();
+        const RunProcessResult result = RunProcess();
+        exitCode = result.exitCode;
+        notAwaited = result.notAwaited;
+        status = result.cancelled ? SetupRunStatus::Cancelled : SetupRunStatus::Ran;
+    }
+    catch (CFileException* error)
+    {
+        m_exception = FileExceptionToSystemError(*error);
+        error->Delete();
+    }
+    catch (...)
+    {
+        // Reported by the dialog on the UI thread.
+        m_exception = std::current_exception();
+    }
+
+    // After the installer, a refused start or a failure; Explorer may still need the files.
+    if (!m_params.extractFolder.empty() && !notAwaited)
+    {
+        try
+        {
+            jvtlib::DeleteFolder(m_params.extractFolder.c_str(), kDeleteWholeFolder);
+        }
+        catch (const std::exception&)
+        {
+            // Only memory exhaustion gets here; it is ignored like a failed deletion.
+        }
+    }
+
+    if (m_params.notifyWindow != nullptr)
+        ::PostMessageW(m_params.notifyWindow, WM_SETUP_FINISHED, static_cast<WPARAM>(exitCode),
+                       static_cast<LPARAM>(status));
+    return 0;
+}
+
+CSetupThread::RunProcessResult CSetupThread::RunProcess()
+{
+    RunProcessResult result;
+    PROCESS_INFORMATION process = {};
+    if (!IsExe(m_params.program))
+    {
+        jvtlib::ShellExecuteFromExplorer(m_params.program.c_str(),
+                                         m_params.arguments.empty() ? nullptr : m_params.arguments.c_str(), nullptr,
+                                         nullptr, SW_SHOWNORMAL, jvtlib::ShellExecuteFromExplorerFlags::None);
+        result.notAwaited = true;
+    }
+    else if (!jvtlib::LaunchProcess(m_params.notifyWindow, m_params.program.c_str(), m_params.arguments.c_str(),
+                                    &process, nullptr, m_params.showCommand, jvtlib::LaunchDefault))
+    {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_CANCELLED)
+        {
+            result.cancelled = true;
+            return result;
+        }
+        BOOST_THROW_EXCEPTION(boost::enable_error_info(std::system_error(static_cast<int>(error), std::system_category(),
+                                                                         "ShellExecuteEx failed"))
+                              << jvtlib::tag_errinfo_path(boost::filesystem::path(m_params.program)));
+    }
+    const OwnedHandle processHandle(process.hProcess);
+    const OwnedHandle threadHandle(process.hThread);
+
+    if (m_params.notifyWindow != nullptr)
+        ::PostMessageW(m_params.notifyWindow, WM_SETUP_STARTED, 0, 0);
+
+    // Null when the shell handed the file to a program that was already running.
+    if (processHandle != nullptr)
+    {
+        ::WaitForSingleObject(processHandle.get(), INFINITE);
+        result.exitCode = kUnknownExitCode;
+        ::GetExitCodeProcess(processHandle.get(), &result.exitCode);
+        ::Sleep(kAfterInstallerDelayMs);
+    }
+    return result;
+}
+
+void CSetupThread::WriteSetupValues()
+{
+    // The values file is written by its own step, which is not part of this program yet:
+    // the installer gets "-m" and the path, and the file is missing, as after a write failure.
+}

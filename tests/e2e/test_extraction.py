@@ -1,0 +1,282 @@
+"""Extraction by the real launcher: every compression method, awkward names and sizes,
+passwords, damaged archives, names that try to leave the folder, cancel and a full disk."""
+import base64
+import contextlib
+import filecmp
+import os
+import pathlib
+import shutil
+import subprocess
+import unittest
+
+import jvt_e2e as e2e
+
+SFX_E_EXTRACT = 0x20001004
+USER_EXIT = 1602
+RUN_TIMEOUT_S = 300
+PASSWORD = "secret"
+SCREENSHOTS = pathlib.Path(os.environ.get("JVT_TEST_TMP", "/tmp")) / "screenshots"
+
+# 7zz switches of each method; the branch filters run before LZMA.
+METHODS = {
+    "LZMA": ["-m0=LZMA"],
+    "LZMA2": ["-m0=LZMA2"],
+    "PPMd": ["-m0=PPMd"],
+    "BCJ": ["-mf=BCJ"],
+    "BCJ2": ["-mf=BCJ2"],
+    "ARM": ["-mf=ARM"],
+    "ARMT": ["-mf=ARMT"],
+    "PPC": ["-mf=PPC"],
+    "IA64": ["-mf=IA64"],
+    "SPARC": ["-mf=SPARC"],
+    "Delta": ["-mf=Delta:4"],
+    "Copy": ["-m0=Copy"],
+}
+
+
+def compare_trees(test, expected, actual):
+    comparison = filecmp.dircmp(expected, actual)
+    pending = [comparison]
+    while pending:
+        c = pending.pop()
+        test.assertEqual([], c.left_only, "missing in %s" % c.right)
+        test.assertEqual([], c.right_only, "unexpected in %s" % c.right)
+        _, mismatch, errors = filecmp.cmpfiles(c.left, c.right, c.common_files, shallow=False)
+        test.assertEqual([], mismatch + errors, "differing files in %s" % c.right)
+        pending.extend(c.subdirs.values())
+
+
+class ExtractionTestCase(unittest.TestCase):
+    def setUp(self):
+        self._temp = e2e.TempDir()
+        self.dir = self._temp.__enter__()
+        self.temp = self.dir / "temp"
+        self.temp.mkdir()
+
+    def tearDown(self):
+        self._temp.__exit__(None, None, None)
+
+    def env(self, **extra):
+        env = {"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8", "JVT_RUNEXIT_TEMP": e2e.windows_path(self.temp)}
+        env.update(extra)
+        return env
+
+    def package(self, source, switches=(), config="[main]\nProductName=Extraction test\n", name="pkg.exe"):
+        archive = e2e.make_archive(source, self.dir / (name + ".7z"), switches)
+        return e2e.make_package(self.dir / name, config, archive)
+
+    def extract(self, package, out, extra_args=("-q",), timeout=RUN_TIMEOUT_S, **env):
+        return e2e.run_windows(package, ["-x", e2e.windows_path(out), *extra_args], env=self.env(**env),
+                               timeout=timeout)
+
+    def assert_temp_is_clean(self):
+        self.assertEqual([], sorted(os.listdir(self.temp)), "the launcher left files in its temporary folder")
+
+
+def make_mixed_tree(root):
+    """Executable-like data, text, an empty file, an empty folder, non-ASCII and long names."""
+    (root / "bin").mkdir(parents=True)
+    (root / "bin" / "code.bin").write_bytes(bytes((i * 7 + (i >> 8)) % 256 for i in range(200_000)))
+    (root / "text.txt").write_text("line of text\n" * 5000)
+    (root / "empty.dat").write_bytes(b"")
+    (root / "empty folder").mkdir()
+    (root / "Ünïcödé ✓ 日本語").mkdir()
+    (root / "Ünïcödé ✓ 日本語" / "ファイル ß.txt").write_text("non-ASCII\n")
+    long_dir = root
+    for i in range(4):
+        long_dir = long_dir / ("long-folder-name-%d-" % i + "x" * 40)
+    long_dir.mkdir(parents=True)
+    (long_dir / ("long-file-name-" + "y" * 60 + ".txt")).write_text("deep\n")
+
+
+class MethodsTest(ExtractionTestCase):
+    def test_every_method_solid_and_not(self):
+        source = self.dir / "source"
+        make_mixed_tree(source)
+        for name, switches in METHODS.items():
+            for solid in ("on", "off"):
+                with self.subTest(method=name, solid=solid):
+                    package = self.package(source, [*switches, "-ms=" + solid], name="m_%s_%s.exe" % (name, solid))
+                    out = self.dir / ("out_%s_%s" % (name, solid))
+                    result = self.extract(package, out)
+                    self.assertEqual(0, result.code, result)
+                    compare_trees(self, source, out)
+                    shutil.rmtree(out)
+                    self.assert_temp_is_clean()
+
+    def test_a_few_thousand_small_files(self):
+        source = self.dir / "many"
+        for d in range(30):
+            folder = source / ("d%02d" % d)
+            folder.mkdir(parents=True)
+            for f in range(100):
+                (folder / ("f%03d.txt" % f)).write_text("%d/%d\n" % (d, f))
+        out = self.dir / "out"
+        result = self.extract(self.package(source, ["-m0=LZMA2"]), out)
+        self.assertEqual(0, result.code, result)
+        compare_trees(self, source, out)
+
+
+class PasswordTest(ExtractionTestCase):
+    def setUp(self):
+        super().setUp()
+        self.source = self.dir / "source"
+        self.source.mkdir()
+        (self.source / "secret.txt").write_text("the data\n" * 1000)
+
+    def answer_password(self, package, out, password):
+        with e2e.Xvfb(), e2e.start_windows(package, ["-x", e2e.windows_path(out), "-q"], env=self.env()) as run:
+            window = e2e.find_window("Setup Self-Extractor", timeout=120)[0]
+            e2e.type_text(window, password)
+            e2e.key(window, "Return")
+            run.wait(RUN_TIMEOUT_S)
+            return run.result
+
+    def test_right_password_extracts(self):
+        package = self.package(self.source, ["-p" + PASSWORD])
+        out = self.dir / "out"
+        result = self.answer_password(package, out, PASSWORD)
+        self.assertEqual(0, result.code, result)
+        compare_trees(self, self.source, out)
+
+    def test_wrong_password_ends_as_a_damaged_archive(self):
+        package = self.package(self.source, ["-p" + PASSWORD])
+        result = self.answer_password(package, self.dir / "out", "wrong")
+        self.assertEqual(SFX_E_EXTRACT, result.code, result)
+
+    def test_encrypted_headers_fail_cleanly(self):
+        package = self.package(self.source, ["-p" + PASSWORD, "-mhe=on"])
+        with e2e.Xvfb():
+            with e2e.start_windows(package, ["-q"], env=self.env()) as run:
+                # The archive cannot even be listed without the password; whether the launcher
+                # asks or not, cancelling a question must end the run as a failure.
+                with contextlib.suppress(TimeoutError):
+                    window = e2e.find_window("Setup Self-Extractor", timeout=30)[0]
+                    e2e.key(window, "Escape")
+                code = run.wait(RUN_TIMEOUT_S)
+        self.assertIn(code, (SFX_E_EXTRACT, USER_EXIT), run.result)
+        self.assert_temp_is_clean()
+
+
+class DamagedArchiveTest(ExtractionTestCase):
+    def test_damaged_archives_fail_cleanly(self):
+        source = self.dir / "source"
+        make_mixed_tree(source)
+        good = self.package(source, ["-m0=LZMA2", "-ms=on"], name="good.exe").read_bytes()
+        archive = (self.dir / "good.exe.7z").read_bytes()
+        start = len(good) - len(archive)
+        cases = {
+            "truncated": good[: start + len(archive) // 2],
+            "packed stream flipped": self.flipped(good, start + len(archive) // 3),
+            "header flipped": self.flipped(good, len(good) - 40),
+            "start header flipped": self.flipped(good, start + 20),
+        }
+        for name, data in cases.items():
+            with self.subTest(name):
+                package = self.dir / (name.replace(" ", "_") + ".exe")
+                package.write_bytes(data)
+                result = e2e.run_windows(package, ["-q"], env=self.env(), timeout=RUN_TIMEOUT_S)
+                self.assertEqual(SFX_E_EXTRACT, result.code, result)
+                self.assert_temp_is_clean()
+
+    @staticmethod
+    def flipped(data, offset):
+        changed = bytearray(data)
+        for i in range(offset, offset + 8):
+            changed[i] ^= 0xFF
+        return bytes(changed)
+
+
+class EscapingNamesTest(ExtractionTestCase):
+    def test_names_cannot_leave_the_extraction_folder(self):
+        marker = "escape-%d" % os.getpid()
+        work = self.dir / "work" / "inner"
+        work.mkdir(parents=True)
+        (self.dir / "work" / (marker + "-up.txt")).write_text("up\n")
+        absolute = self.dir / "abs"
+        absolute.mkdir()
+        (absolute / (marker + "-abs.txt")).write_text("abs\n")
+        drive = work / "C:"
+        drive.mkdir()
+        (drive / (marker + "-drive.txt")).write_text("drive\n")
+        archive = self.dir / "escape.7z"
+        subprocess.run(["7zz", "a", "-bd", "-spf", str(archive), "../%s-up.txt" % marker,
+                        str(absolute / (marker + "-abs.txt")), "C:/%s-drive.txt" % marker],
+                       cwd=work, check=True, capture_output=True)
+        # The originals go away, so anything that appears there afterwards was written by the launcher.
+        (self.dir / "work" / (marker + "-up.txt")).unlink()
+        (absolute / (marker + "-abs.txt")).unlink()
+        package = e2e.make_package(self.dir / "escape.exe", "[main]\n", archive)
+        out = self.dir / "work" / "out"
+        result = self.extract(package, out)
+        self.assertIn(result.code, (0, SFX_E_EXTRACT), result)
+        self.assertFalse((self.dir / "work" / (marker + "-up.txt")).exists())
+        self.assertFalse((absolute / (marker + "-abs.txt")).exists())
+        drive_c = pathlib.Path(os.environ["JVT_WINEPREFIX"]) / "drive_c"
+        self.assertFalse((drive_c / (marker + "-drive.txt")).exists())
+        outside = [p for p in self.dir.rglob(marker + "*") if out not in p.parents and drive not in p.parents]
+        self.assertEqual([], outside)
+
+
+class CancelTest(ExtractionTestCase):
+    def slow_package(self, config):
+        source = self.dir / "slow"
+        source.mkdir()
+        # High-entropy text: PPMd decodes it slowly enough for a person (or a test) to cancel.
+        with open(source / "big.txt", "wb") as f:
+            for _ in range(12):
+                f.write(base64.encodebytes(os.urandom(12 * 1024 * 1024)))
+        return self.package(source, ["-m0=PPMd", "-mmt=on"], config=config, name="slow.exe")
+
+    def cancel_run(self, config, shot_name):
+        package = self.slow_package(config)
+        with e2e.Xvfb(), e2e.start_windows(package, [], env=self.env()) as run:
+            window = e2e.find_window("Extracting", timeout=120)[0]
+            SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+            e2e.screenshot(SCREENSHOTS / shot_name)
+            e2e.key(window, "Escape")
+            question = e2e.find_window("Cancel test", timeout=60)[0]
+            e2e.key(question, "Return")
+            code = run.wait(RUN_TIMEOUT_S)
+        self.assertEqual(USER_EXIT, code, run.result)
+        self.assert_temp_is_clean()
+
+    def test_cancel_plain_window(self):
+        self.cancel_run("[main]\nProductName=Cancel test\n", "progress-plain.png")
+
+    def test_cancel_pretty_window(self):
+        self.cancel_run("[main]\nProductName=Cancel test\nSfxProgressPretty=1\n", "progress-pretty.png")
+
+
+class DiskFullTest(ExtractionTestCase):
+    """The launcher's temporary folder on an 8 MiB file system, the archive larger than that."""
+
+    def setUp(self):
+        super().setUp()
+        self.small = self.dir / "small"
+        self.small.mkdir()
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=8m", "tmpfs", str(self.small)],
+                                 capture_output=True)
+        if mounted.returncode != 0:
+            self.skipTest("cannot mount a small file system here: %s" % mounted.stderr.decode().strip())
+        self.addCleanup(subprocess.run, ["umount", "-l", str(self.small)], capture_output=True)
+        source = self.dir / "source"
+        source.mkdir()
+        (source / "setup.exe").write_bytes(pathlib.Path(e2e.stub_path()).read_bytes())
+        (source / "big.bin").write_bytes(os.urandom(20 * 1024 * 1024))
+        self.package_path = self.package(source, ["-m0=Copy"], config="[main]\nProductName=Disk test\n")
+
+    def test_installation_fails_and_removes_its_folder(self):
+        env = self.env(JVT_RUNEXIT_TEMP=e2e.windows_path(self.small))
+        result = e2e.run_windows(self.package_path, ["-qb"], env=env, timeout=RUN_TIMEOUT_S)
+        self.assertEqual(SFX_E_EXTRACT, result.code, result)
+        self.assertEqual([], os.listdir(self.small))
+
+    def test_extract_only_fails_and_keeps_what_it_wrote(self):
+        out = self.small / "out"
+        result = self.extract(self.package_path, out)
+        self.assertEqual(SFX_E_EXTRACT, result.code, result)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,180 @@
+// 7-Zip's headers first: they must precede <windows.h>.
+#include "ExtractCallback.h"
+
+#include "ExtractThread.h"
+#include "RunTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace
+{
+using sfx_test::NotifyWindow;
+using sfx_test::TempFolder;
+
+constexpr HRESULT kDataErrorResult = static_cast<HRESULT>(0x8007000DL);
+constexpr HRESULT kCrcErrorResult = static_cast<HRESULT>(0x80070017L);
+constexpr HRESULT kDiskFullResult = static_cast<HRESULT>(0x80070070L);
+
+// A callback bound to a thread whose notify window and extraction folder are the test's: a
+// finished run (of a missing archive, in extract-only mode) leaves both set on the thread.
+class ExtractCallbackTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ExtractThreadParams params;
+        params.notifyWindow = m_window.Get();
+        params.archivePath = m_folder / L"missing.7z";
+        params.extractFolder = m_folder / L"target\\";
+        ASSERT_TRUE(m_thread.StartExtract(params));
+        m_thread.Wait();
+        NotifyWindow::PumpPending();
+        m_window.messages.clear();
+        m_callback = new MyExtractCallback(m_thread);
+        m_reference = m_callback;
+    }
+
+    TempFolder m_folder;
+    NotifyWindow m_window;
+    CExtractThread m_thread;
+    MyExtractCallback* m_callback = nullptr;
+    CMyComPtr<IFolderArchiveExtractCallback> m_reference;
+};
+
+TEST_F(ExtractCallbackTest, SetTotalRefusesTotalsTheDiskCannotHold)
+{
+    EXPECT_EQ(S_OK, m_callback->SetTotal(0));
+    EXPECT_EQ(kDiskFullResult, m_callback->SetTotal(UInt64(1) << 62));
+    // The reserve added to this total would wrap around to a tiny number.
+    EXPECT_EQ(kDiskFullResult, m_callback->SetTotal(std::numeric_limits<UInt64>::max()));
+}
+
+TEST_F(ExtractCallbackTest, StopRequestAbortsProgressCalls)
+{
+    m_thread.Stop(false);
+    EXPECT_EQ(E_ABORT, m_callback->SetTotal(1000));
+    const UInt64 completed = 10;
+    EXPECT_EQ(E_ABORT, m_callback->SetCompleted(&completed));
+}
+
+TEST_F(ExtractCallbackTest, ProgressIsSentInPerMilleOnlyWithATotal)
+{
+    const UInt64 half = 5000;
+    EXPECT_EQ(S_OK, m_callback->SetTotal(0));
+    EXPECT_EQ(S_OK, m_callback->SetCompleted(&half));
+    EXPECT_TRUE(m_window.progress.empty()) << "no progress without a total";
+
+    EXPECT_EQ(S_OK, m_callback->SetTotal(10000));
+    EXPECT_EQ(S_OK, m_callback->SetCompleted(&half));
+    EXPECT_EQ(S_OK, m_callback->SetCompleted(nullptr));
+    EXPECT_EQ(std::vector<std::uint32_t>{500}, m_window.progress);
+}
+
+TEST_F(ExtractCallbackTest, OverwriteRepliesBecomeArchiverAnswers)
+{
+    struct Case
+    {
+        OverwriteAnswer reply;
+        HRESULT result;
+        Int32 answer;
+    };
+    const Case cases[] = {
+        {OverwriteAnswer::Yes, S_OK, NOverwriteAnswer::kYes},
+        {OverwriteAnswer::YesToAll, S_OK, NOverwriteAnswer::kYesToAll},
+        {OverwriteAnswer::No, S_OK, NOverwriteAnswer::kNo},
+        {OverwriteAnswer::NoToAll, S_OK, NOverwriteAnswer::kNoToAll},
+        {OverwriteAnswer::Cancel, E_ABORT, -1},
+        {static_cast<OverwriteAnswer>(7), S_OK, NOverwriteAnswer::kNo},
+    };
+    for (const Case& testCase : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "reply " << static_cast<int>(testCase.reply));
+        m_window.overwriteAnswer = testCase.reply;
+        Int32 answer = -1;
+        EXPECT_EQ(testCase.result, m_callback->AskOverwrite(L"C:\\x\\a.txt", nullptr, nullptr, L"a.txt", nullptr,
+                                                            nullptr, &answer));
+        EXPECT_EQ(testCase.answer, answer);
+        EXPECT_EQ(L"C:\\x\\a.txt", m_window.overwriteQuestions.back());
+    }
+}
+
+TEST_F(ExtractCallbackTest, OperationResultsBecomeHresults)
+{
+    using namespace NArchive::NExtract::NOperationResult;
+    struct Case
+    {
+        Int32 operationResult;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {kOK, S_OK},
+        {kUnsupportedMethod, E_NOTIMPL},
+        {kDataError, kDataErrorResult},
+        {kCRCError, kCrcErrorResult},
+        {kUnavailable, kDataErrorResult},
+        {kUnexpectedEnd, kDataErrorResult},
+        {kDataAfterEnd, kDataErrorResult},
+        {kIsNotArc, kDataErrorResult},
+        {kHeadersError, kDataErrorResult},
+        {kWrongPassword, kDataErrorResult},
+        {42, E_UNEXPECTED},
+    };
+    for (const Case& testCase : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "operation result " << testCase.operationResult);
+        EXPECT_EQ(testCase.expected, m_callback->SetOperationResult(testCase.operationResult, 0));
+    }
+}
+
+TEST_F(ExtractCallbackTest, PasswordIsAskedUntilOneIsGivenAndThenKept)
+{
+    const auto ask = [this](HRESULT& result) {
+        BSTR password = nullptr;
+        result = m_callback->CryptoGetTextPassword(&password);
+        const std::wstring text = password != nullptr ? std::wstring(password, ::SysStringLen(password)) : L"<null>";
+        ::SysFreeString(password);
+        return text;
+    };
+    HRESULT result = E_FAIL;
+
+    m_window.password = L"";
+    EXPECT_EQ(L"", ask(result));
+    EXPECT_EQ(S_OK, result);
+    EXPECT_EQ(1, m_window.passwordRequests);
+
+    m_window.password = L"secret";
+    EXPECT_EQ(L"secret", ask(result));
+    EXPECT_EQ(2, m_window.passwordRequests) << "an empty password is asked again";
+
+    m_window.password = nullptr;
+    EXPECT_EQ(L"secret", ask(result));
+    EXPECT_EQ(S_OK, result);
+    EXPECT_EQ(2, m_window.passwordRequests) << "a given password is kept";
+}
+
+TEST_F(ExtractCallbackTest, CancelledPasswordRequestAborts)
+{
+    BSTR password = nullptr;
+    EXPECT_EQ(E_ABORT, m_callback->CryptoGetTextPassword(&password));
+    EXPECT_EQ(nullptr, password);
+}
+
+TEST_F(ExtractCallbackTest, PasswordIsReachableThroughQueryInterface)
+{
+    CMyComPtr<ICryptoGetTextPassword> password;
+    EXPECT_EQ(S_OK, m_reference.QueryInterface(IID_ICryptoGetTextPassword, &password));
+    EXPECT_NE(nullptr, password);
+    CMyComPtr<IArchiveExtractCallback> other;
+    EXPECT_EQ(E_NOINTERFACE, m_reference.QueryInterface(IID_IArchiveExtractCallback, &other));
+}
+
+TEST_F(ExtractCallbackTest, MessageErrorStopsTheArchiverAndKeepsTheText)
+{
+    EXPECT_EQ(E_FAIL, m_callback->MessageError(L"Cannot open output file"));
+    EXPECT_EQ(L"Cannot open output file", std::wstring(m_callback->GetLastMessage().Ptr()));
+}
+
+} // namespace

@@ -1,0 +1,533 @@
+// The progress dialog driven by fake worker messages: no worker thread runs. A test
+// subclass takes over the start message (counting it instead of starting an extraction),
+// records what the window shows and answers the boxes the dialog owns.
+#include "SelfExtractingDlg.h"
+
+#include "res/ResourceIds.h"
+
+#include <jvtlib/localization/MemStringResources.h>
+
+#include <mfc/WinApp.h>
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+// Handled by the test subclass only: records what the window shows at that moment.
+constexpr UINT kSnapshotMessage = WM_APP + 100;
+constexpr DWORD kReplyTimeoutMs = 5000;
+constexpr int kStaticTextId = 0xFFFF;  // the text of a system message box
+
+struct ShownBox
+{
+    std::wstring text;
+    UINT type;
+};
+
+// The application object of the tests: AfxMessageBox lands here and is answered from a script.
+class ScriptedApp : public CWinApp
+{
+public:
+    ScriptedApp() : CWinApp(L"Editor") {}
+
+    int DoMessageBox(const wchar_t* prompt, UINT type, UINT) override
+    {
+        boxes.push_back({prompt, type});
+        if (answers.empty())
+            return IDOK;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::vector<ShownBox> boxes;
+    std::deque<int> answers;
+};
+
+struct Snapshot
+{
+    std::wstring title;
+    int position = -1;
+    bool visible = false;
+    bool cancelEnabled = false;
+    bool hasTaskbarList = false;
+};
+
+class CTestSelfExtractingDlg : public CSelfExtractingDlg
+{
+public:
+    using CSelfExtractingDlg::CSelfExtractingDlg;
+
+    int m_startCount = 0;
+    bool m_visibleAtStart = false;
+    bool m_everShown = false;
+    std::vector<Snapshot> m_snapshots;
+    // Runs on the first WM_START_EXTRACT, in place of the extraction.
+    std::function<void(CTestSelfExtractingDlg&)> m_onStart;
+    // Answers a modal box that this window owns (WM_ENTERIDLE of its loop), once per box.
+    std::function<void(HWND box)> m_onOwnedBox;
+    // The next title change waits until this event is set (or the time-out passed).
+    HANDLE m_holdNextTitleUntil = nullptr;
+    bool m_titleHoldTimedOut = false;
+
+protected:
+    const MessageMap* GetMessageMap() const noexcept override { return &kMessageMap; }
+    static const MessageMap kMessageMap;
+
+private:
+    static const MessageMapEntry kMessageEntries[];
+
+    LRESULT OnStartCounted(WPARAM, LPARAM)
+    {
+        ++m_startCount;
+        m_visibleAtStart = IsWindowVisible() != FALSE;
+        if (m_startCount == 1 && m_onStart)
+            m_onStart(*this);
+        return 0;
+    }
+
+    LRESULT OnSnapshot(WPARAM, LPARAM)
+    {
+        Snapshot snapshot;
+        GetWindowText(snapshot.title);
+        snapshot.position = static_cast<int>(::SendMessageW(GetDlgItem(IDC_PROGRESS_BAR), PBM_GETPOS, 0, 0));
+        snapshot.visible = IsWindowVisible() != FALSE;
+        snapshot.cancelEnabled = ::IsWindowEnabled(GetDlgItem(IDCANCEL)) != FALSE;
+        snapshot.hasTaskbarList = GetTaskbarList() != nullptr;
+        m_snapshots.push_back(snapshot);
+        return 0;
+    }
+
+    // The three below leave the message to the default processing afterwards.
+    static bool OnShowWindow(CDialog& dialog, WPARAM show, LPARAM, LRESULT&)
+    {
+        if (show != FALSE)
+            static_cast<CTestSelfExtractingDlg&>(dialog).m_everShown = true;
+        return false;
+    }
+
+    static bool OnSetText(CDialog& dialog, WPARAM, LPARAM, LRESULT&)
+    {
+        auto& self = static_cast<CTestSelfExtractingDlg&>(dialog);
+        if (self.m_holdNextTitleUntil != nullptr)
+        {
+            HANDLE event = self.m_holdNextTitleUntil;
+            self.m_holdNextTitleUntil = nullptr;
+            self.m_titleHoldTimedOut = ::WaitForSingleObject(event, kReplyTimeoutMs) != WAIT_OBJECT_0;
+        }
+        return false;
+    }
+
+    static bool OnEnterIdle(CDialog& dialog, WPARAM reason, LPARAM box, LRESULT&)
+    {
+        auto& self = static_cast<CTestSelfExtractingDlg&>(dialog);
+        if (reason == MSGF_DIALOGBOX && self.m_onOwnedBox)
+        {
+            const auto answer = std::move(self.m_onOwnedBox);
+            self.m_onOwnedBox = nullptr;
+            answer(reinterpret_cast<HWND>(box));
+        }
+        return false;
+    }
+};
+
+const MessageMapEntry CTestSelfExtractingDlg::kMessageEntries[] = {
+    MessageEntry(WM_START_EXTRACT, &crack::Message<&CTestSelfExtractingDlg::OnStartCounted>),
+    MessageEntry(kSnapshotMessage, &crack::Message<&CTestSelfExtractingDlg::OnSnapshot>),
+    MessageEntry(WM_SHOWWINDOW, &CTestSelfExtractingDlg::OnShowWindow),
+    MessageEntry(WM_SETTEXT, &CTestSelfExtractingDlg::OnSetText),
+    MessageEntry(WM_ENTERIDLE, &CTestSelfExtractingDlg::OnEnterIdle),
+};
+const MessageMap CTestSelfExtractingDlg::kMessageMap = {&CSelfExtractingDlg::kMessageMap, kMessageEntries,
+                                                        std::size(kMessageEntries)};
+
+std::wstring GetDlgItemString(HWND window, int id)
+{
+    wchar_t text[512] = {};
+    ::GetDlgItemTextW(window, id, text, static_cast<int>(std::size(text)));
+    return text;
+}
+
+void ClickButton(HWND box, int id)
+{
+    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+class SelfExtractingDlgTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const INITCOMMONCONTROLSEX controls = {sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+        ::InitCommonControlsEx(&controls);
+        m_strings.SetString(L"SfxProgressTitle", L"%d %% Extracting...");
+        m_strings.SetString(L"SfxProgressText", L"Preparing files for installation...");
+        m_strings.SetString(L"StartSetup", L"Starting installation...");
+        m_strings.SetString(L"DeletingTempFiles", L"Deleting temporary files...");
+        m_strings.SetString(L"Cancel", L"Cancel");
+        m_strings.SetString(L"VerifyCancel", L"Do you really want to cancel the installation?");
+        m_strings.SetString(L"SfxErrorExtract", L"The installation files could not be extracted.");
+        m_strings.SetString(L"ExtractSuccess",
+                            L"The installation files have been successfully extracted into the folder:");
+        m_settings.productName = L"Editor";
+        m_settings.extractFolder = L"C:\\Users\\Test\\Editor\\";
+    }
+
+    void TearDown() override
+    {
+        if (m_driver.joinable())
+            m_driver.join();
+    }
+
+    ScriptedApp m_app;
+    jvtlib::MemStringResources m_strings;
+    SfxSettings m_settings;
+    std::thread m_driver;
+};
+
+TEST_F(SelfExtractingDlgTest, HiddenRunIsNeverShownAndPostsTheStartOnce)
+{
+    for (const UiLevel level : {UiLevel::Minimal, UiLevel::Silent})
+    {
+        SCOPED_TRACE(static_cast<int>(level));
+        m_settings.uiLevel = level;
+        CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+        dialog.m_onStart = [](CTestSelfExtractingDlg& self) {
+            // A second start message would be queued before this one.
+            self.PostMessage(kSnapshotMessage);
+            self.PostMessage(WM_EXTRACT_CANCELLED);
+        };
+
+        EXPECT_EQ(IDCANCEL, dialog.DoModal());
+        EXPECT_EQ(1, dialog.m_startCount);
+        EXPECT_FALSE(dialog.m_visibleAtStart);
+        EXPECT_FALSE(dialog.m_everShown);
+        ASSERT_EQ(1u, dialog.m_snapshots.size());
+        EXPECT_FALSE(dialog.m_snapshots[0].visible);
+        EXPECT_EQ(exit_code::kUserExit, dialog.GetExitCode());
+        EXPECT_EQ(nullptr, dialog.GetSafeHwnd());
+    }
+}
+
+TEST_F(SelfExtractingDlgTest, ShownRunPostsTheStartOnFirstShowOnly)
+{
+    struct Case
+    {
+        const char* name;
+        UiLevel level;
+        bool pretty;
+    };
+    const Case cases[] = {
+        {"basic, plain", UiLevel::Basic, false},
+        {"normal, pretty", UiLevel::Normal, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_settings.uiLevel = c.level;
+        m_settings.prettyWindow = c.pretty;
+        CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+        dialog.m_onStart = [](CTestSelfExtractingDlg& self) {
+            self.ShowWindow(SW_HIDE);
+            self.ShowWindow(SW_SHOW);
+            self.PostMessage(kSnapshotMessage);
+            self.PostMessage(WM_EXTRACT_CANCELLED);
+        };
+
+        EXPECT_EQ(IDCANCEL, dialog.DoModal());
+        EXPECT_EQ(1, dialog.m_startCount);
+        EXPECT_TRUE(dialog.m_visibleAtStart);
+        ASSERT_EQ(1u, dialog.m_snapshots.size());
+        EXPECT_EQ(L"0 % Extracting...", dialog.m_snapshots[0].title);
+        EXPECT_EQ(exit_code::kUserExit, dialog.GetExitCode());
+    }
+}
+
+TEST_F(SelfExtractingDlgTest, ProgressIsRepliedBeforeTheWindowChanges)
+{
+    CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+    HANDLE replied = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    LRESULT reply = -1;
+    dialog.m_onStart = [&](CTestSelfExtractingDlg& self) {
+        // The title change waits for the worker to have its reply: without the early
+        // reply the two would wait for each other until the time-out.
+        self.m_holdNextTitleUntil = replied;
+        HWND window = self.GetSafeHwnd();
+        m_driver = std::thread([window, replied, &reply] {
+            reply = ::SendMessageW(window, WM_EXTRACT_PROGRESS, 0, 999);
+            ::SetEvent(replied);
+            ::SendMessageW(window, kSnapshotMessage, 0, 0);
+            ::PostMessageW(window, WM_EXTRACT_CANCELLED, 0, 0);
+        });
+    };
+
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    m_driver.join();
+    ::CloseHandle(replied);
+    EXPECT_EQ(0, reply);
+    EXPECT_FALSE(dialog.m_titleHoldTimedOut);
+    ASSERT_EQ(1u, dialog.m_snapshots.size());
+    EXPECT_EQ(L"99 % Extracting...", dialog.m_snapshots[0].title);
+    EXPECT_EQ(999, dialog.m_snapshots[0].position);
+}
+
+TEST_F(SelfExtractingDlgTest, CancelAsksAndOnlyYesDisablesCancelWhileTheRunGoesOn)
+{
+    struct Case
+    {
+        const char* name;
+        int answer;
+        bool cancelEnabledAfter;
+    };
+    const Case cases[] = {
+        {"yes", IDYES, false},
+        {"no", IDNO, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_app.boxes.clear();
+        m_app.answers = {c.answer};
+        CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+        dialog.m_onStart = [](CTestSelfExtractingDlg& self) {
+            self.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+            self.PostMessage(kSnapshotMessage);
+            self.PostMessage(WM_EXTRACT_CANCELLED);
+        };
+
+        EXPECT_EQ(IDCANCEL, dialog.DoModal());
+        ASSERT_EQ(1u, m_app.boxes.size());
+        EXPECT_EQ(L"Do you really want to cancel the installation?", m_app.boxes[0].text);
+        EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONQUESTION), m_app.boxes[0].type);
+        // The cancel question did not end the run; the worker's cancel message did.
+        ASSERT_EQ(1u, dialog.m_snapshots.size());
+        EXPECT_EQ(c.cancelEnabledAfter, dialog.m_snapshots[0].cancelEnabled);
+        EXPECT_EQ(exit_code::kUserExit, dialog.GetExitCode());
+    }
+}
+
+TEST_F(SelfExtractingDlgTest, SetupFinishedGivesTheExitCodeOfItsStatus)
+{
+    struct Case
+    {
+        const char* name;
+        WPARAM installerExitCode;
+        SetupRunStatus status;
+        int expectedExitCode;
+    };
+    const Case cases[] = {
+        {"ran", 3010, SetupRunStatus::Ran, 3010},
+        {"ran with all bits set", 0xFFFFFFFFu, SetupRunStatus::Ran, -1},
+        {"launch refused", 0, SetupRunStatus::Cancelled, exit_code::kUserExit},
+        {"failed without exception", 0, SetupRunStatus::Failed, exit_code::kLaunchFailed},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_app.boxes.clear();
+        CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+        dialog.m_onStart = [&c](CTestSelfExtractingDlg& self) {
+            self.PostMessage(WM_SETUP_STARTED);
+            self.PostMessage(kSnapshotMessage);
+            self.PostMessage(WM_SETUP_FINISHED, c.installerExitCode, static_cast<LPARAM>(c.status));
+        };
+
+        EXPECT_EQ(IDOK, dialog.DoModal());
+        EXPECT_EQ(c.expectedExitCode, dialog.GetExitCode());
+        ASSERT_EQ(1u, dialog.m_snapshots.size());
+        EXPECT_FALSE(dialog.m_snapshots[0].visible);  // hidden while the installer runs
+        EXPECT_TRUE(m_app.boxes.empty());
+    }
+}
+
+TEST_F(SelfExtractingDlgTest, ExtractionErrorIsReportedUnlessSilentAndTheFailureEndsTheRun)
+{
+    struct Case
+    {
+        const char* name;
+        UiLevel level;
+        std::size_t expectedBoxes;
+    };
+    const Case cases[] = {
+        {"normal", UiLevel::Normal, 1},
+        {"silent", UiLevel::Silent, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_app.boxes.clear();
+        m_settings.uiLevel = c.level;
+        CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+        dialog.m_onStart = [](CTestSelfExtractingDlg& self) {
+            ExtractError error(ExtractErrorKind::OtherError, 0x1234, L"can't decompress folder");
+            self.SendMessage(WM_EXTRACT_ERROR, reinterpret_cast<WPARAM>(&error));
+            self.PostMessage(WM_EXTRACT_FAILED);
+        };
+
+        EXPECT_EQ(IDCANCEL, dialog.DoModal());
+        EXPECT_EQ(exit_code::kExtractFailed, dialog.GetExitCode());
+        ASSERT_EQ(c.expectedBoxes, m_app.boxes.size());
+        if (c.expectedBoxes != 0)
+        {
+            EXPECT_EQ(L"The installation files could not be extracted.\n\ncan't decompress folder (0x00001234)",
+                      m_app.boxes[0].text);
+            EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes[0].type);
+        }
+    }
+}
+
+TEST_F(SelfExtractingDlgTest, ExtractOnlySuccessShowsTheFolderAndEndsWithZero)
+{
+    m_settings.extractOnly = true;
+    CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+    dialog.m_onStart = [](CTestSelfExtractingDlg& self) { self.PostMessage(WM_EXTRACT_DONE); };
+    std::wstring boxText;
+    dialog.m_onOwnedBox = [&](HWND box) {
+        boxText = GetDlgItemString(box, kStaticTextId);
+        dialog.SendMessage(kSnapshotMessage);
+        ClickButton(box, IDOK);
+    };
+
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_EQ(0, dialog.GetExitCode());
+    EXPECT_EQ(L"The installation files have been successfully extracted into the folder:\n"
+              L"C:\\Users\\Test\\Editor\\",
+              boxText);
+    ASSERT_EQ(1u, dialog.m_snapshots.size());
+    EXPECT_EQ(1000, dialog.m_snapshots[0].position);
+    EXPECT_EQ(L"100 % Extracting...", dialog.m_snapshots[0].title);
+}
+
+TEST_F(SelfExtractingDlgTest, OverwriteAnswerFollowsModeLevelAndUser)
+{
+    struct Case
+    {
+        const char* name;
+        bool extractOnly;
+        UiLevel level;
+        int click;  // 0: no box expected
+        OverwriteAnswer expected;
+    };
+    const Case cases[] = {
+        {"installing keeps the file unasked", false, UiLevel::Normal, 0, OverwriteAnswer::No},
+        {"silent gives the configured answer", true, UiLevel::Silent, 0, OverwriteAnswer::NoToAll},
+        {"user says yes", true, UiLevel::Normal, IDYES, OverwriteAnswer::Yes},
+        {"user cancels", true, UiLevel::Basic, IDCANCEL, OverwriteAnswer::Cancel},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_settings.extractOnly = c.extractOnly;
+        m_settings.uiLevel = c.level;
+        m_settings.overwriteAnswer = OverwriteAnswer::NoToAll;
+        CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+        const std::wstring existing = L"C:\\x\\y\\a.txt";
+        LRESULT reply = -1;
+        dialog.m_onStart = [&](CTestSelfExtractingDlg& self) {
+            HWND window = self.GetSafeHwnd();
+            m_driver = std::thread([window, &existing, &reply] {
+                reply = ::SendMessageW(window, WM_ASK_OVERWRITE, 0, reinterpret_cast<LPARAM>(existing.c_str()));
+                ::PostMessageW(window, WM_EXTRACT_CANCELLED, 0, 0);
+            });
+        };
+        bool boxShown = false;
+        std::wstring boxText;
+        dialog.m_onOwnedBox = [&](HWND box) {
+            boxShown = true;
+            boxText = GetDlgItemString(box, kStaticTextId);
+            ClickButton(box, c.click != 0 ? c.click : IDCANCEL);
+        };
+
+        dialog.DoModal();
+        m_driver.join();
+        EXPECT_EQ(static_cast<LRESULT>(c.expected), reply);
+        EXPECT_EQ(c.click != 0, boxShown);
+        if (boxShown)
+        {
+            EXPECT_NE(std::wstring::npos, boxText.find(L"\"C:\\x\\y\\a.txt\""));
+        }
+    }
+}
+
+TEST_F(SelfExtractingDlgTest, PasswordIsCopiedUpToTheBufferSize)
+{
+    struct Case
+    {
+        const char* name;
+        const wchar_t* typed;
+        int click;
+        std::size_t bufferSize;
+        LRESULT expectedReply;
+        const wchar_t* expectedBuffer;
+    };
+    const Case cases[] = {
+        {"fits", L"geheim", IDOK, 8, IDOK, L"geheim"},
+        {"cut to the buffer", L"geheimnisvoll", IDOK, 8, IDOK, L"geheimn"},
+        {"cancelled", L"geheim", IDCANCEL, 8, IDCANCEL, L"unchanged"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_settings.uiLevel = UiLevel::Silent;  // asked at every level
+        CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+        std::vector<wchar_t> buffer(16, L'#');
+        std::copy_n(L"unchanged", 10, buffer.begin());
+        LRESULT reply = -1;
+        dialog.m_onStart = [&](CTestSelfExtractingDlg& self) {
+            HWND window = self.GetSafeHwnd();
+            m_driver = std::thread([window, &buffer, &reply, &c] {
+                reply = ::SendMessageW(window, WM_ASK_PASSWORD, reinterpret_cast<WPARAM>(buffer.data()),
+                                       static_cast<LPARAM>(c.bufferSize));
+                ::PostMessageW(window, WM_EXTRACT_CANCELLED, 0, 0);
+            });
+        };
+        dialog.m_onOwnedBox = [&c](HWND passwordDialog) {
+            ::SetDlgItemTextW(passwordDialog, IDC_PASSWORD, c.typed);
+            ClickButton(passwordDialog, c.click);
+        };
+
+        dialog.DoModal();
+        m_driver.join();
+        EXPECT_EQ(c.expectedReply, reply);
+        EXPECT_EQ(std::wstring(c.expectedBuffer), std::wstring(buffer.data()));
+        EXPECT_EQ(L'#', buffer[c.bufferSize]);  // nothing written past the buffer
+    }
+}
+
+TEST_F(SelfExtractingDlgTest, TaskbarButtonCreatedMessageCreatesTheTaskbarList)
+{
+    ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    {
+        CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+        dialog.m_onStart = [](CTestSelfExtractingDlg& self) {
+            self.PostMessage(kSnapshotMessage);
+            // Wine never sends it; the shell does on Windows.
+            self.PostMessage(g_taskbarButtonCreatedMessage);
+            self.PostMessage(WM_EXTRACT_PROGRESS, 0, 500);
+            self.PostMessage(kSnapshotMessage);
+            self.PostMessage(WM_EXTRACT_CANCELLED);
+        };
+
+        EXPECT_EQ(IDCANCEL, dialog.DoModal());
+        ASSERT_EQ(2u, dialog.m_snapshots.size());
+        EXPECT_FALSE(dialog.m_snapshots[0].hasTaskbarList);
+        EXPECT_TRUE(dialog.m_snapshots[1].hasTaskbarList);
+        EXPECT_EQ(500, dialog.m_snapshots[1].position);
+        EXPECT_EQ(L"50 % Extracting...", dialog.m_snapshots[1].title);
+    }
+    ::CoUninitialize();
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Checks the shipped launcher file: it imports only classic system DLLs (no api-ms-win-* sets
+# that older Windows lacks, no MinGW runtime DLLs) and leaves room for the archive, which must
+# begin within the first 4 MiB of a package.
+#   check_launcher_file.sh OBJDUMP LAUNCHER.exe
+set -euo pipefail
+objdump=$1
+launcher=$2
+size_limit=$((3 * 1024 * 1024))
+
+imports=$("$objdump" -p "$launcher" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+echo "imports:" $imports
+status=0
+for dll in $imports; do
+    case "$dll" in
+        api-ms-win-*|libstdc++*|libgcc*|libwinpthread*)
+            echo "unexpected import: $dll" >&2
+            status=1 ;;
+    esac
+done
+size=$(stat -c %s "$launcher")
+echo "size: $size bytes"
+if [ "$size" -gt "$size_limit" ]; then
+    echo "the launcher is larger than $size_limit bytes" >&2
+    status=1
+fi
+exit $status
