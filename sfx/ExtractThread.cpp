@@ -6,6 +6,7 @@
 #include "ExtractCallback.h"
 
 #include <jvtlib/io/Folders.h>
+#include <jvtlib/text/Utf8.h>
 
 #include <mfc/WinThread.h>
 
@@ -163,7 +164,8 @@ UINT CExtractThread::Run()
     }
     catch (const std::exception& failure)
     {
-        error = ExtractError(ExtractErrorKind::OtherError, 0, AnsiToCString(failure.what()));
+        // Our own exceptions carry UTF-8 messages.
+        error = ExtractError(ExtractErrorKind::OtherError, 0, jvtlib::Utf8ToCStringW(failure.what(), -1));
     }
     catch (...)
     {

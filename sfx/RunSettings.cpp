@@ -20,16 +20,6 @@ namespace
 constexpr wchar_t kExtractDirPlaceholder[] = L"[ExtractDir]";
 // The setup program's "-x" option and its value, which carries the base64 add-on payload.
 constexpr wchar_t kExtraOptionPattern[] = L"[-/]x\\s+([^\\s]+)";
-
-// The launcher's own bitness counts too: a 64-bit launcher runs only on 64-bit Windows.
-bool RunsOn64BitWindows()
-{
-#ifdef _WIN64
-    return true;
-#else
-    return jvtlib::IsWow64();
-#endif
-}
 } // namespace
 
 SfxSettings CApp::BuildSettings()
@@ -53,7 +43,8 @@ SfxSettings CApp::BuildSettings()
     const SfxSetupConfig setup = ReadSetupConfig(m_config, m_currentCulture);
     settings.showCommand = setup.setupShow;
     CString setupFileName = setup.setupFileName;
-    if (RunsOn64BitWindows() && !setup.setupFileName64.empty())
+    // A 64-bit launcher counts as on 64-bit Windows too, not only a 32-bit one under WOW64.
+    if (jvtlib::IsWindows64Bit() && !setup.setupFileName64.empty())
         setupFileName = setup.setupFileName64;
     CString parameters = setup.setupParams;
 

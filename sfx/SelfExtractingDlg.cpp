@@ -1,6 +1,7 @@
 #include "SelfExtractingDlg.h"
 
 #include "EnterPasswordDlg.h"
+#include "ProgressTitle.h"
 #include "SetupCommandLine.h"
 #include "res/ResourceIds.h"
 
@@ -162,7 +163,7 @@ BOOL CSelfExtractingDlg::OnInitDialog()
 
     SetDlgItemText(IDCANCEL, GetText(L"Cancel"));
     SetDlgItemText(IDC_STATUS_TEXT, GetText(L"SfxProgressText"));
-    SetWindowText(jvtlib::FormatString(GetText(L"SfxProgressTitle").c_str(), 0));
+    SetWindowText(FormatProgressTitle(GetText(L"SfxProgressTitle"), 0));
 
     if (IsPrettyTemplate())
         InitPrettyWindow(scale);
@@ -220,7 +221,7 @@ void CSelfExtractingDlg::PostStartOnce()
 void CSelfExtractingDlg::SetProgress(int position)
 {
     m_progressBar.SetPos(position);
-    SetWindowText(jvtlib::FormatString(GetText(L"SfxProgressTitle").c_str(), position / kPercentDivisor));
+    SetWindowText(FormatProgressTitle(GetText(L"SfxProgressTitle"), position / kPercentDivisor));
     if (m_taskbar)
         m_taskbar->SetProgressValue(m_hWnd, static_cast<ULONGLONG>(position), kProgressRange);
 }
@@ -335,7 +336,9 @@ LRESULT CSelfExtractingDlg::OnStartSetup(WPARAM, LPARAM)
     SetProgress(kProgressRange);
     if (m_settings.extractOnly)
     {
-        ShowExtractSuccess();
+        // A silent extraction runs from a script: a box there would wait for nobody.
+        if (m_settings.uiLevel != UiLevel::Silent)
+            ShowExtractSuccess();
         EndDialog(IDOK);  // the exit code stays 0
         return 0;
     }
@@ -347,10 +350,19 @@ LRESULT CSelfExtractingDlg::OnStartSetup(WPARAM, LPARAM)
 
 void CSelfExtractingDlg::StartSetup()
 {
-    const SetupThreadParams params = BuildSetupThreadParams(m_hWnd, m_settings);
-    // Without a thread no WM_SETUP_FINISHED would come and the run would never end.
-    if (!m_setupThread.StartWithParams(params))
-        EndRun(exit_code::kLaunchFailed, IDOK);
+    // Without a thread no WM_SETUP_FINISHED would come and the run would never end: a
+    // failure here ends it as a failed launch.
+    try
+    {
+        const SetupThreadParams params = BuildSetupThreadParams(m_hWnd, m_settings);
+        if (m_setupThread.StartWithParams(params))
+            return;
+    }
+    catch (...)
+    {
+        AfxMessageBox(jvtlib::FormatExceptionMessage(0), MB_ICONERROR);
+    }
+    EndRun(exit_code::kLaunchFailed, IDOK);
 }
 
 LRESULT CSelfExtractingDlg::OnHideWindow(WPARAM, LPARAM)

@@ -120,7 +120,7 @@ void CSelfExtractingDlg::ShowExtractError(const ExtractError& error)
 
 void CSelfExtractingDlg::ShowExtractSuccess()
 {
-    // Shown directly at every UiLevel: it is the result of an extract-only run.
+    // Shown directly, not through the hook: it is the result of an extract-only run.
     const CString text = GetText(L"ExtractSuccess") + L"\n" + m_settings.extractFolder;
     ::MessageBoxW(m_hWnd, text.c_str(), GetBoxCaption(), MB_OK | MB_ICONINFORMATION);
 }

@@ -165,6 +165,7 @@ CSetupThread::RunProcessResult CSetupThread::RunProcess()
 
 void CSetupThread::WriteSetupValues()
 {
-    // The values file is written by its own step, which is not part of this program yet:
-    // the installer gets "-m" and the path, and the file is missing, as after a write failure.
+    // The values file (the identifiers from the launcher's resources and file name) is not
+    // written by this program: the installer gets "-m" and the path and finds no file, as
+    // after a failed write.
 }

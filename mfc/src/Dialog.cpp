@@ -2,6 +2,7 @@
 #include <mfc/Dialog.h>
 #include <mfc/WinApp.h>
 
+#include <algorithm>
 #include <exception>
 #include <iterator>
 #include <string>
@@ -26,6 +27,40 @@ std::wstring WideFromUtf8(const char* text)
 void ReportHandlerFailure(const std::wstring& text) noexcept
 {
     AfxMessageBox(text, MB_OK | MB_ICONERROR);
+}
+
+// The framework centres a dialog that WM_INITDIALOG left hidden and in place, when it has no
+// owner or a disabled one (the owner of a modal dialog): on the owner when it is shown, else
+// on the work area of the window's monitor, and always inside that work area.
+void CenterInitialisedDialog(HWND window, const RECT& rectBefore)
+{
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    if (rect.left != rectBefore.left || rect.top != rectBefore.top)
+        return;
+    const LONG style = ::GetWindowLongW(window, GWL_STYLE);
+    if ((style & (WS_VISIBLE | WS_CHILD)) != 0)
+        return;
+    HWND owner = ::GetWindow(window, GW_OWNER);
+    if (owner != nullptr && ::IsWindowEnabled(owner))
+        return;
+
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    const RECT workArea = monitor.rcWork;
+    RECT centre = workArea;
+    if (owner != nullptr && ::IsWindowVisible(owner) && !::IsIconic(owner))
+        ::GetWindowRect(owner, &centre);
+
+    const LONG width = rect.right - rect.left;
+    const LONG height = rect.bottom - rect.top;
+    LONG left = (centre.left + centre.right) / 2 - width / 2;
+    LONG top = (centre.top + centre.bottom) / 2 - height / 2;
+    left = std::max(workArea.left, std::min(left, workArea.right - width));
+    top = std::max(workArea.top, std::min(top, workArea.bottom - height));
+    ::SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The results of these messages are the dialog procedure's return value, not DWLP_MSGRESULT.
@@ -195,9 +230,14 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, L
 INT_PTR CDialog::HandleInitDialog(HWND window)
 {
     m_hWnd = window;
+    RECT rectBefore{};
+    ::GetWindowRect(window, &rectBefore);
+    const bool hiddenBefore = (::GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) == 0;
+
+    INT_PTR result = TRUE;
     try
     {
-        return OnInitDialog();
+        result = OnInitDialog();
     }
     catch (const std::exception& error)
     {
@@ -207,7 +247,9 @@ INT_PTR CDialog::HandleInitDialog(HWND window)
     {
         ReportHandlerFailure(L"Unknown exception.");
     }
-    return TRUE;
+    if (hiddenBefore && ::IsWindow(window))
+        CenterInitialisedDialog(window, rectBefore);
+    return result;
 }
 
 bool CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)

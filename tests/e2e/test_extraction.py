@@ -48,13 +48,12 @@ def compare_trees(test, expected, actual):
 
 class ExtractionTestCase(unittest.TestCase):
     def setUp(self):
-        self._temp = e2e.TempDir()
-        self.dir = self._temp.__enter__()
+        # Clean-ups run last added first: a file system mounted by a test goes before its folder.
+        temp_dir = e2e.TempDir()
+        self.dir = temp_dir.__enter__()
+        self.addCleanup(temp_dir.__exit__, None, None, None)
         self.temp = self.dir / "temp"
         self.temp.mkdir()
-
-    def tearDown(self):
-        self._temp.__exit__(None, None, None)
 
     def env(self, **extra):
         env = {"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8", "JVT_RUNEXIT_TEMP": e2e.windows_path(self.temp)}

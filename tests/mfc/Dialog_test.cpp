@@ -22,6 +22,8 @@ constexpr UINT kEchoMessage = WM_APP + 20;
 constexpr UINT kEndMessage = WM_APP + 21;
 // Throws from the handler (derived class entry).
 constexpr UINT kThrowMessage = WM_APP + 22;
+// Records the window rectangle (base class entry).
+constexpr UINT kRecordRectMessage = WM_APP + 23;
 constexpr DWORD kLoopTimeoutMs = 10000;
 
 struct ShownBox
@@ -49,6 +51,7 @@ public:
     CBaseTestDlg() noexcept : CDialog(IDD_MFC_TEST_DIALOG) {}
 
     bool m_visibleAtEnd = false;
+    RECT m_recordedRect{};
 
 protected:
     const MessageMap* GetMessageMap() const noexcept override { return &kMessageMap; }
@@ -58,6 +61,11 @@ private:
     static const MessageMapEntry kMessageEntries[];
 
     LRESULT OnEcho(WPARAM, LPARAM lParam) { return lParam; }
+    LRESULT OnRecordRect(WPARAM, LPARAM)
+    {
+        GetWindowRect(&m_recordedRect);
+        return 0;
+    }
     LRESULT OnEnd(WPARAM wParam, LPARAM)
     {
         m_visibleAtEnd = IsWindowVisible() != FALSE;
@@ -69,6 +77,7 @@ private:
 const MessageMapEntry CBaseTestDlg::kMessageEntries[] = {
     MessageEntry(kEchoMessage, &crack::Message<&CBaseTestDlg::OnEcho>),
     MessageEntry(kEndMessage, &crack::Message<&CBaseTestDlg::OnEnd>),
+    MessageEntry(kRecordRectMessage, &crack::Message<&CBaseTestDlg::OnRecordRect>),
 };
 const MessageMap CBaseTestDlg::kMessageMap = {&CDialog::kMessageMap, kMessageEntries,
                                               std::size(kMessageEntries)};
@@ -224,6 +233,40 @@ TEST_F(DialogTest, DataExchangeFillsControlsAndOkReadsThemBack)
         EXPECT_EQ(c.expectedResult, dialog.DoModal());
         EXPECT_EQ(L"Gr\u00FC\u00DFe", initialText);
         EXPECT_EQ(c.expectedText, dialog.m_text);
+    }
+}
+
+TEST_F(DialogTest, UnownedDialogIsCentredUnlessItMovedItself)
+{
+    RECT workArea{};
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0));
+    const POINT workCentre = {(workArea.left + workArea.right) / 2, (workArea.top + workArea.bottom) / 2};
+    constexpr int kOwnPosition = 10;
+
+    for (const bool movesItself : {false, true})
+    {
+        SCOPED_TRACE(movesItself ? "moved in OnInitDialog" : "left in place");
+        CTestDlg dialog;
+        dialog.m_onInit = [movesItself](CTestDlg& self) {
+            if (movesItself)
+                ::SetWindowPos(self.GetSafeHwnd(), nullptr, kOwnPosition, kOwnPosition, 0, 0,
+                               SWP_NOSIZE | SWP_NOZORDER);
+            self.PostMessage(kRecordRectMessage);
+            self.PostMessage(kEndMessage, IDOK);
+        };
+
+        EXPECT_EQ(IDOK, dialog.DoModal());
+        const RECT& rect = dialog.m_recordedRect;
+        if (movesItself)
+        {
+            EXPECT_EQ(kOwnPosition, rect.left);
+            EXPECT_EQ(kOwnPosition, rect.top);
+        }
+        else
+        {
+            EXPECT_NEAR(workCentre.x, (rect.left + rect.right) / 2, 1);
+            EXPECT_NEAR(workCentre.y, (rect.top + rect.bottom) / 2, 1);
+        }
     }
 }
 

@@ -1,8 +1,9 @@
-// The progress dialog driven by fake worker messages: no worker thread runs. A test
-// subclass takes over the start message (counting it instead of starting an extraction),
-// records what the window shows and answers the boxes the dialog owns.
+// The progress dialog driven by fake worker messages; only the hand-over runs a real worker
+// (the setup thread). A test subclass takes over the start message (counting it instead of
+// starting an extraction), records what the window shows and answers the boxes it opens.
 #include "SelfExtractingDlg.h"
 
+#include "RunTestSupport.h"
 #include "res/ResourceIds.h"
 
 #include <jvtlib/localization/MemStringResources.h>
@@ -59,6 +60,7 @@ public:
 struct Snapshot
 {
     std::wstring title;
+    std::wstring status;
     int position = -1;
     bool visible = false;
     bool cancelEnabled = false;
@@ -76,8 +78,6 @@ public:
     std::vector<Snapshot> m_snapshots;
     // Runs on the first WM_START_EXTRACT, in place of the extraction.
     std::function<void(CTestSelfExtractingDlg&)> m_onStart;
-    // Answers a modal box that this window owns (WM_ENTERIDLE of its loop), once per box.
-    std::function<void(HWND box)> m_onOwnedBox;
     // The next title change waits until this event is set (or the time-out passed).
     HANDLE m_holdNextTitleUntil = nullptr;
     bool m_titleHoldTimedOut = false;
@@ -102,6 +102,9 @@ private:
     {
         Snapshot snapshot;
         GetWindowText(snapshot.title);
+        wchar_t status[256] = {};
+        ::GetDlgItemTextW(m_hWnd, IDC_STATUS_TEXT, status, static_cast<int>(std::size(status)));
+        snapshot.status = status;
         snapshot.position = static_cast<int>(::SendMessageW(GetDlgItem(IDC_PROGRESS_BAR), PBM_GETPOS, 0, 0));
         snapshot.visible = IsWindowVisible() != FALSE;
         snapshot.cancelEnabled = ::IsWindowEnabled(GetDlgItem(IDCANCEL)) != FALSE;
@@ -110,7 +113,7 @@ private:
         return 0;
     }
 
-    // The three below leave the message to the default processing afterwards.
+    // The two below leave the message to the default processing afterwards.
     static bool OnShowWindow(CDialog& dialog, WPARAM show, LPARAM, LRESULT&)
     {
         if (show != FALSE)
@@ -129,18 +132,6 @@ private:
         }
         return false;
     }
-
-    static bool OnEnterIdle(CDialog& dialog, WPARAM reason, LPARAM box, LRESULT&)
-    {
-        auto& self = static_cast<CTestSelfExtractingDlg&>(dialog);
-        if (reason == MSGF_DIALOGBOX && self.m_onOwnedBox)
-        {
-            const auto answer = std::move(self.m_onOwnedBox);
-            self.m_onOwnedBox = nullptr;
-            answer(reinterpret_cast<HWND>(box));
-        }
-        return false;
-    }
 };
 
 const MessageMapEntry CTestSelfExtractingDlg::kMessageEntries[] = {
@@ -148,7 +139,6 @@ const MessageMapEntry CTestSelfExtractingDlg::kMessageEntries[] = {
     MessageEntry(kSnapshotMessage, &crack::Message<&CTestSelfExtractingDlg::OnSnapshot>),
     MessageEntry(WM_SHOWWINDOW, &CTestSelfExtractingDlg::OnShowWindow),
     MessageEntry(WM_SETTEXT, &CTestSelfExtractingDlg::OnSetText),
-    MessageEntry(WM_ENTERIDLE, &CTestSelfExtractingDlg::OnEnterIdle),
 };
 const MessageMap CTestSelfExtractingDlg::kMessageMap = {&CSelfExtractingDlg::kMessageMap, kMessageEntries,
                                                         std::size(kMessageEntries)};
@@ -164,6 +154,50 @@ void ClickButton(HWND box, int id)
 {
     ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
 }
+
+// Answers the first modal box (a system message box or a dialog from a template, class
+// "#32770") that the test's thread activates: a thread-local CBT hook sees the activation,
+// after the box's controls exist. Wine's message boxes send no WM_ENTERIDLE to their owner.
+class BoxAnswerer
+{
+public:
+    explicit BoxAnswerer(std::function<void(HWND box)> answer) : m_answer(std::move(answer))
+    {
+        s_current = this;
+        m_hook = ::SetWindowsHookExW(WH_CBT, &BoxAnswerer::Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~BoxAnswerer()
+    {
+        ::UnhookWindowsHookEx(m_hook);
+        s_current = nullptr;
+    }
+    BoxAnswerer(const BoxAnswerer&) = delete;
+    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+
+    bool BoxSeen() const noexcept { return m_seen; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_ACTIVATE && s_current != nullptr && !s_current->m_seen)
+        {
+            const auto window = reinterpret_cast<HWND>(wParam);
+            wchar_t className[16] = {};
+            ::GetClassNameW(window, className, static_cast<int>(std::size(className)));
+            if (std::wstring(className) == L"#32770")
+            {
+                s_current->m_seen = true;
+                s_current->m_answer(window);
+            }
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline BoxAnswerer* s_current = nullptr;
+    std::function<void(HWND)> m_answer;
+    HHOOK m_hook = nullptr;
+    bool m_seen = false;
+};
 
 class SelfExtractingDlgTest : public ::testing::Test
 {
@@ -352,6 +386,32 @@ TEST_F(SelfExtractingDlgTest, SetupFinishedGivesTheExitCodeOfItsStatus)
     }
 }
 
+TEST_F(SelfExtractingDlgTest, HandOverStartsTheSetupThreadWhoseFailureEndsWithLaunchFailed)
+{
+    // The real setup thread, with a setup program that does not exist.
+    sfx_test::TempFolder temp;
+    const std::wstring extractFolder = temp / L"run\\";
+    ::CreateDirectoryW(extractFolder.c_str(), nullptr);
+    m_settings.extractFolder = extractFolder;
+    m_settings.setupFileName = L"missing-setup.exe";
+    CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+    dialog.m_onStart = [](CTestSelfExtractingDlg& self) {
+        self.PostMessage(WM_EXTRACT_DONE);
+        self.PostMessage(kSnapshotMessage);
+    };
+
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_EQ(exit_code::kLaunchFailed, dialog.GetExitCode());
+    ASSERT_EQ(1u, dialog.m_snapshots.size());
+    EXPECT_EQ(L"Starting installation...", dialog.m_snapshots[0].status);
+    EXPECT_FALSE(dialog.m_snapshots[0].cancelEnabled);
+    EXPECT_EQ(1000, dialog.m_snapshots[0].position);
+    ASSERT_EQ(1u, m_app.boxes.size());
+    EXPECT_NE(std::wstring::npos, m_app.boxes[0].text.find(L"missing-setup.exe")) << m_app.boxes[0].text;
+    EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes[0].type);
+    EXPECT_FALSE(sfx_test::Exists(extractFolder)) << "the setup thread deletes the folder after a failure";
+}
+
 TEST_F(SelfExtractingDlgTest, ExtractionErrorIsReportedUnlessSilentAndTheFailureEndsTheRun)
 {
     struct Case
@@ -394,13 +454,14 @@ TEST_F(SelfExtractingDlgTest, ExtractOnlySuccessShowsTheFolderAndEndsWithZero)
     CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
     dialog.m_onStart = [](CTestSelfExtractingDlg& self) { self.PostMessage(WM_EXTRACT_DONE); };
     std::wstring boxText;
-    dialog.m_onOwnedBox = [&](HWND box) {
+    BoxAnswerer answerer([&](HWND box) {
         boxText = GetDlgItemString(box, kStaticTextId);
         dialog.SendMessage(kSnapshotMessage);
         ClickButton(box, IDOK);
-    };
+    });
 
     EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_TRUE(answerer.BoxSeen());
     EXPECT_EQ(0, dialog.GetExitCode());
     EXPECT_EQ(L"The installation files have been successfully extracted into the folder:\n"
               L"C:\\Users\\Test\\Editor\\",
@@ -408,6 +469,19 @@ TEST_F(SelfExtractingDlgTest, ExtractOnlySuccessShowsTheFolderAndEndsWithZero)
     ASSERT_EQ(1u, dialog.m_snapshots.size());
     EXPECT_EQ(1000, dialog.m_snapshots[0].position);
     EXPECT_EQ(L"100 % Extracting...", dialog.m_snapshots[0].title);
+}
+
+TEST_F(SelfExtractingDlgTest, SilentExtractOnlyRunEndsWithoutSuccessBox)
+{
+    m_settings.extractOnly = true;
+    m_settings.uiLevel = UiLevel::Silent;
+    CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+    dialog.m_onStart = [](CTestSelfExtractingDlg& self) { self.PostMessage(WM_EXTRACT_DONE); };
+    BoxAnswerer answerer([&](HWND box) { ClickButton(box, IDOK); });
+
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_FALSE(answerer.BoxSeen()) << "a scripted silent extraction must not wait for a click";
+    EXPECT_EQ(0, dialog.GetExitCode());
 }
 
 TEST_F(SelfExtractingDlgTest, OverwriteAnswerFollowsModeLevelAndUser)
@@ -442,19 +516,17 @@ TEST_F(SelfExtractingDlgTest, OverwriteAnswerFollowsModeLevelAndUser)
                 ::PostMessageW(window, WM_EXTRACT_CANCELLED, 0, 0);
             });
         };
-        bool boxShown = false;
         std::wstring boxText;
-        dialog.m_onOwnedBox = [&](HWND box) {
-            boxShown = true;
+        BoxAnswerer answerer([&](HWND box) {
             boxText = GetDlgItemString(box, kStaticTextId);
             ClickButton(box, c.click != 0 ? c.click : IDCANCEL);
-        };
+        });
 
         dialog.DoModal();
         m_driver.join();
         EXPECT_EQ(static_cast<LRESULT>(c.expected), reply);
-        EXPECT_EQ(c.click != 0, boxShown);
-        if (boxShown)
+        EXPECT_EQ(c.click != 0, answerer.BoxSeen());
+        if (answerer.BoxSeen())
         {
             EXPECT_NE(std::wstring::npos, boxText.find(L"\"C:\\x\\y\\a.txt\""));
         }
@@ -475,7 +547,7 @@ TEST_F(SelfExtractingDlgTest, PasswordIsCopiedUpToTheBufferSize)
     const Case cases[] = {
         {"fits", L"geheim", IDOK, 8, IDOK, L"geheim"},
         {"cut to the buffer", L"geheimnisvoll", IDOK, 8, IDOK, L"geheimn"},
-        {"cancelled", L"geheim", IDCANCEL, 8, IDCANCEL, L"unchanged"},
+        {"cancelled", L"geheim", IDCANCEL, 8, IDCANCEL, L"old"},
     };
     for (const Case& c : cases)
     {
@@ -483,7 +555,7 @@ TEST_F(SelfExtractingDlgTest, PasswordIsCopiedUpToTheBufferSize)
         m_settings.uiLevel = UiLevel::Silent;  // asked at every level
         CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
         std::vector<wchar_t> buffer(16, L'#');
-        std::copy_n(L"unchanged", 10, buffer.begin());
+        std::copy_n(L"old", 4, buffer.begin());
         LRESULT reply = -1;
         dialog.m_onStart = [&](CTestSelfExtractingDlg& self) {
             HWND window = self.GetSafeHwnd();
@@ -493,13 +565,14 @@ TEST_F(SelfExtractingDlgTest, PasswordIsCopiedUpToTheBufferSize)
                 ::PostMessageW(window, WM_EXTRACT_CANCELLED, 0, 0);
             });
         };
-        dialog.m_onOwnedBox = [&c](HWND passwordDialog) {
+        BoxAnswerer answerer([&c](HWND passwordDialog) {
             ::SetDlgItemTextW(passwordDialog, IDC_PASSWORD, c.typed);
             ClickButton(passwordDialog, c.click);
-        };
+        });
 
         dialog.DoModal();
         m_driver.join();
+        EXPECT_TRUE(answerer.BoxSeen());
         EXPECT_EQ(c.expectedReply, reply);
         EXPECT_EQ(std::wstring(c.expectedBuffer), std::wstring(buffer.data()));
         EXPECT_EQ(L'#', buffer[c.bufferSize]);  // nothing written past the buffer

@@ -82,7 +82,8 @@ constexpr FixedFolder kFixedFolders[] = {
 
 const MsiFolderTable& ProcessFolderTable()
 {
-    static const MsiFolderTable table = MakeMsiFolderTable(IsWow64());
+    // The 64-bit folders exist on 64-bit Windows, whether this process is 32-bit or 64-bit.
+    static const MsiFolderTable table = MakeMsiFolderTable(IsWindows64Bit());
     return table;
 }
 
@@ -107,13 +108,13 @@ CString ReadEnvironmentFolder(const wchar_t* variable)
 }
 } // namespace
 
-MsiFolderTable MakeMsiFolderTable(bool wow64)
+MsiFolderTable MakeMsiFolderTable(bool windows64Bit)
 {
     MsiFolderTable table;
     for (const FixedFolder& folder : kFixedFolders)
         table[folder.name] = MsiFolderEntry{folder.csidl, nullptr};
 
-    if (wow64)
+    if (windows64Bit)
     {
         table[kProgramFiles64Folder].environmentVariable = kProgramW6432Variable;
         table[kCommonFiles64Folder].environmentVariable = kCommonProgramW6432Variable;

@@ -43,4 +43,13 @@ bool IsWow64() noexcept
     return wow64 == TRUE;
 }
 
+bool IsWindows64Bit() noexcept
+{
+#ifdef _WIN64
+    return true;
+#else
+    return IsWow64();
+#endif
+}
+
 } // namespace jvtlib

@@ -201,10 +201,11 @@ TEST(MsiFolderProperties, CommonFoldersAreFoundOnThisMachine)
     EXPECT_EQ(jvtlib::GetTempFolder(), folders.at(L"TempFolder"));
     EXPECT_FALSE(folders.at(L"SystemFolder").empty());
     EXPECT_FALSE(folders.at(L"TempFolder").empty());
-    if (!jvtlib::IsWow64())
+    // The 64-bit folders exist whenever Windows is 64-bit, also for a 64-bit process.
+    if (jvtlib::IsWindows64Bit())
     {
-        EXPECT_EQ(L"", folders.at(L"ProgramFiles64Folder"));
-        EXPECT_EQ(folders.at(L"ProgramFilesFolder"), folders.at(L"ProgramFiles6432Folder"));
+        EXPECT_FALSE(folders.at(L"ProgramFiles64Folder").empty());
+        EXPECT_EQ(folders.at(L"ProgramFiles64Folder"), folders.at(L"ProgramFiles6432Folder"));
     }
 }
 

@@ -24,10 +24,10 @@ struct MsiFolderEntry
 using MsiFolderTable = std::map<CString, MsiFolderEntry>;
 using FolderPropertyMap = std::map<CString, CString>;
 
-// The table as it is built for a process that does or does not run under WOW64. The
-// process-wide table is built once with IsWow64() during static construction and is only
+// The table as it is built on 32-bit or 64-bit Windows. The process-wide table is built once
+// with IsWindows64Bit() during static construction and is only
 // read afterwards, so any thread may use the functions below without a lock.
-MsiFolderTable MakeMsiFolderTable(bool wow64);
+MsiFolderTable MakeMsiFolderTable(bool windows64Bit);
 
 // Every property name of the process-wide table, in key order.
 std::vector<CString> ListFolderProperties();

@@ -26,4 +26,7 @@ OsVersion GetOsVersion() noexcept;
 // at run time because the oldest supported systems lack it; every failure answers false.
 bool IsWow64() noexcept;
 
+// True when Windows itself is 64-bit: a 64-bit process, or a 32-bit one under WOW64.
+bool IsWindows64Bit() noexcept;
+
 } // namespace jvtlib
