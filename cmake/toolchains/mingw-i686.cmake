@@ -1,22 +1,3 @@
 # Cross-compiles for Windows with Debian's mingw-w64 (i686, posix thread model).
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR i686)
-
-set(JVT_MINGW_PREFIX i686-w64-mingw32)
-set(CMAKE_C_COMPILER   ${JVT_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${JVT_MINGW_PREFIX}-g++-posix)
-set(CMAKE_RC_COMPILER  ${JVT_MINGW_PREFIX}-windres)
-set(CMAKE_AR           ${JVT_MINGW_PREFIX}-gcc-ar-posix CACHE FILEPATH "")
-set(CMAKE_RANLIB       ${JVT_MINGW_PREFIX}-gcc-ranlib-posix CACHE FILEPATH "")
-
-set(CMAKE_FIND_ROOT_PATH /usr/${JVT_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# The oldest Windows the launcher targets; Boost is built with the same value so that
-# neither imports functions that Windows lacks (newer ones are looked up at run time).
-set(JVT_WIN32_WINNT 0x0600)
-add_compile_definitions(_WIN32_WINNT=${JVT_WIN32_WINNT} WINVER=${JVT_WIN32_WINNT}
-                        BOOST_USE_WINAPI_VERSION=${JVT_WIN32_WINNT})
+set(JVT_MINGW_ARCH i686)
+include("${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake")

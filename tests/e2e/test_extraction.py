@@ -7,6 +7,7 @@ import os
 import pathlib
 import shutil
 import subprocess
+import time
 import unittest
 
 import jvt_e2e as e2e
@@ -231,6 +232,7 @@ class CancelTest(ExtractionTestCase):
         package = self.slow_package(config)
         with e2e.Xvfb(), e2e.start_windows(package, [], env=self.env()) as run:
             window = e2e.find_window("Extracting", timeout=120)[0]
+            self.wait_for_progress(window)
             SCREENSHOTS.mkdir(parents=True, exist_ok=True)
             e2e.screenshot(SCREENSHOTS / shot_name)
             e2e.key(window, "Escape")
@@ -239,6 +241,13 @@ class CancelTest(ExtractionTestCase):
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(USER_EXIT, code, run.result)
         self.assert_temp_is_clean()
+
+    @staticmethod
+    def wait_for_progress(window):
+        """Waits until the title shows some progress, so the screenshot shows the window at work."""
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and e2e.window_title(window).startswith("0 %"):
+            time.sleep(0.2)
 
     def test_cancel_plain_window(self):
         self.cancel_run("[main]\nProductName=Cancel test\n", "progress-plain.png")

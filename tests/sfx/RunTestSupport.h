@@ -4,6 +4,7 @@
 // answering its questions.
 #include "RunMessages.h"
 #include "SfxTypes.h"
+#include "support/ScratchFolder.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
@@ -24,39 +25,8 @@ namespace sfx_test
 
 constexpr DWORD kRunTimeoutMs = 120000;
 
-// A unique folder under the temporary folder, removed with everything in it.
-class TempFolder
-{
-public:
-    explicit TempFolder(const std::wstring& prefix = L"jvt-sfx-test")
-    {
-        wchar_t temp[MAX_PATH + 1] = {};
-        ::GetTempPathW(MAX_PATH + 1, temp);
-        static unsigned counter = 0;
-        m_path = std::wstring(temp) + prefix + L"-" + std::to_wstring(::GetCurrentProcessId()) + L"-"
-                 + std::to_wstring(::GetTickCount()) + L"-" + std::to_wstring(++counter);
-        ::CreateDirectoryW(m_path.c_str(), nullptr);
-    }
-    ~TempFolder()
-    {
-        boost::system::error_code ignored;
-        boost::filesystem::remove_all(boost::filesystem::path(m_path), ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    // Without a trailing backslash.
-    const std::wstring& Path() const { return m_path; }
-    std::wstring operator/(const std::wstring& relative) const { return m_path + L"\\" + relative; }
-
-private:
-    std::wstring m_path;
-};
-
-inline bool Exists(const std::wstring& path)
-{
-    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+using TempFolder = jvtlib_test::ScratchFolder;
+using jvtlib_test::Exists;
 
 inline std::string ReadAll(const std::wstring& path)
 {

@@ -1,6 +1,6 @@
 #include <jvtlib/io/CreateFileWithRetry.h>
 
-#include "ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

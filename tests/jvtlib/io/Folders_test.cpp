@@ -2,7 +2,7 @@
 
 #include <jvtlib/io/Paths.h>
 
-#include "ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>

@@ -1,6 +1,6 @@
 #include <jvtlib/io/StdioFileA.h>
 
-#include "ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <jvtlib/io/SystemFile.h>
 
-#include "ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <boost/exception/get_error_info.hpp>
 #include <boost/iostreams/stream.hpp>

@@ -13,12 +13,12 @@ namespace jvtlib_test
 class ScratchFolder
 {
 public:
-    ScratchFolder()
+    explicit ScratchFolder(const std::wstring& prefix = L"jvt-test")
     {
         wchar_t temp[MAX_PATH + 1] = {};
         ::GetTempPathW(MAX_PATH + 1, temp);
         static unsigned counter = 0;
-        m_path = std::wstring(temp) + L"jvtlib-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+        m_path = std::wstring(temp) + prefix + L"-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                  std::to_wstring(::GetTickCount()) + L"-" + std::to_wstring(++counter);
         ::CreateDirectoryW(m_path.c_str(), nullptr);
     }
