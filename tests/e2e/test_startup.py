@@ -9,6 +9,7 @@ import unittest
 import jvt_e2e as e2e
 
 SFX_E_EXTRACT = 0x20001004
+SFX_E_INIT = 0x20000002
 START_MARKER = b";!@Install@!UTF-8!"
 END_MARKER = b";!@InstallEnd@!"
 CONFIG_SEARCH_LIMIT = 0x1400000
@@ -99,6 +100,23 @@ class ConfigurationBlockTest(PackageTestCase):
             e2e.key(window, "Return")
             self.assertEqual(SFX_E_EXTRACT, run.wait(BOX_TIMEOUT_S))
         self.assertIn("MessageBox return value: 1", log_of(run.result))
+
+
+class StringTableTest(PackageTestCase):
+    def test_malformed_string_table_ends_with_the_init_error_even_with_q(self):
+        # Every table loses the Id of one entry: loading any of them fails.
+        launcher = pathlib.Path(e2e.launcher_path()).read_bytes()
+        broken = launcher.replace(b'<String Id="OK">', b'<String Ix="OK">')
+        self.assertNotEqual(launcher, broken)
+        patched = self.dir / "broken_launcher.exe"
+        patched.write_bytes(broken)
+        package = self.package("broken_tables.exe", launcher=str(patched))
+        with e2e.Xvfb(), e2e.start_windows(package, ["-q"], env=english()) as run:
+            # The command line is not read yet, so the box shows despite -q.
+            window = e2e.find_window(LAUNCHER_TITLE, timeout=BOX_TIMEOUT_S)[0]
+            e2e.key(window, "Return")
+            self.assertEqual(SFX_E_INIT, run.wait(BOX_TIMEOUT_S))
+        self.assertIn("Could not load string resources.", log_of(run.result))
 
 
 class HelpTest(PackageTestCase):

@@ -1,0 +1,95 @@
+#include "App.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// A CApp with a configuration and the launcher's own string tables (linked into this test).
+struct CultureApp
+{
+    explicit CultureApp(const std::wstring& configuration)
+    {
+        app.ApplyConfiguration(configuration);
+    }
+    CString Text(const wchar_t* key) { return app.m_strings.GetResString(key); }
+    CApp app;
+};
+
+const wchar_t kConfiguration[] =
+    L"[main]\nProductName=Main Name\n"
+    L"[LANG_de-DE]\nProductName=Deutsches Produkt\nProgressText=Eigener Text\n"
+    L"[LANG_fr-FR]\nSetupParams=/fr\n";
+
+TEST(Culture, LoadsTheTableOfTheCultureAndFallsBackToItsLanguage)
+{
+    CultureApp run(L"");
+    ASSERT_TRUE(run.app.SetCulture(L"de-DE"));
+    EXPECT_EQ(L"Abbrechen", run.Text(L"Cancel")) << "de-DE is stored as neutral German";
+    ASSERT_TRUE(run.app.SetCulture(L"fr-CA"));
+    EXPECT_EQ(L"Annuler", run.Text(L"Cancel"));
+    ASSERT_TRUE(run.app.SetCulture(L"en-US"));
+    EXPECT_EQ(L"Cancel", run.Text(L"Cancel"));
+}
+
+TEST(Culture, LanguageSectionSetsProductNameAndReplacesTexts)
+{
+    CultureApp run(kConfiguration);
+    ASSERT_TRUE(run.app.SetCulture(L"de-DE"));
+    EXPECT_EQ(L"Deutsches Produkt", run.app.m_productName);
+    EXPECT_EQ(std::wstring(L"Deutsches Produkt"), AfxGetApp()->m_pszAppName);
+    EXPECT_EQ(L"Eigener Text", run.Text(L"SfxProgressText"));
+
+    // Another culture reloads its own table: the replacement does not carry over, and the
+    // product name found so far stays.
+    ASSERT_TRUE(run.app.SetCulture(L"fr-FR"));
+    EXPECT_EQ(L"Pr\u00e9paration des fichiers d'installation...", run.Text(L"SfxProgressText"));
+    EXPECT_EQ(L"Deutsches Produkt", run.app.m_productName);
+}
+
+TEST(Culture, SameCultureIsNotReloadedButOtherCaseIs)
+{
+    CultureApp run(kConfiguration);
+    ASSERT_TRUE(run.app.SetCulture(L"de-DE"));
+    run.app.m_strings.SetString(L"Cancel", L"changed");
+    ASSERT_TRUE(run.app.SetCulture(L"de-DE"));
+    EXPECT_EQ(L"changed", run.Text(L"Cancel")) << "the same culture loads nothing";
+    ASSERT_TRUE(run.app.SetCulture(L"de-de"));
+    EXPECT_EQ(L"Abbrechen", run.Text(L"Cancel")) << "a culture differing in case loads again";
+}
+
+TEST(Culture, ProductNamePlaceholderExpandsExactly)
+{
+    CultureApp run(kConfiguration);
+    ASSERT_TRUE(run.app.SetCulture(L"fr-FR"));
+    run.app.m_strings.SetString(L"Probe", L"Install [ProductName]; [productname] [Unknown.Name]");
+    EXPECT_EQ(L"Install Main Name; [productname] [Unknown.Name]", run.Text(L"Probe"))
+        << "a section without ProductName keeps the main one";
+
+    CultureApp empty(L"");
+    ASSERT_TRUE(empty.app.SetCulture(L""));
+    empty.app.m_strings.SetString(L"Probe", L"[ProductName]");
+    EXPECT_EQ(L"[ProductName]", empty.Text(L"Probe")) << "no variable before a culture is applied";
+    EXPECT_NE(std::wstring::npos, empty.Text(L"SfxCommandLineHelp").find(L"[folderpath]"));
+}
+
+TEST(Culture, PackageWithLanguagesRunsInTheRequestedOrFirstOfThem)
+{
+    CultureApp requested(kConfiguration);
+    requested.app.m_requestedCulture = L"FR-fr";
+    ASSERT_TRUE(requested.app.SelectCulture());
+    EXPECT_TRUE(requested.app.m_packageOffersLanguages);
+    EXPECT_EQ(L"LANG_fr-FR", L"LANG_" + requested.app.m_currentCulture);
+
+    CultureApp first(kConfiguration);
+    first.app.m_requestedCulture = L"it-IT";
+    ASSERT_TRUE(first.app.SelectCulture());
+    EXPECT_EQ(L"de-DE", first.app.m_currentCulture);
+
+    CultureApp none(L"[main]\nCulture=fr-FR\n");
+    ASSERT_TRUE(none.app.SelectCulture());
+    EXPECT_FALSE(none.app.m_packageOffersLanguages);
+    EXPECT_EQ(L"fr-FR", none.app.m_currentCulture);
+}
+} // namespace
