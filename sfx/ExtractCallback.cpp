@@ -109,7 +109,9 @@ Z7_COM7F_IMF(MyExtractCallback::SetCompleted(const UInt64* completed))
     if (completed != nullptr && total != 0)
     {
         const auto perMille = static_cast<std::uint32_t>(*completed * kPerMille / total);
-        m_thread.SendNotify(WM_EXTRACT_PROGRESS, 0, static_cast<LPARAM>(perMille));
+        // Each sent message is a round trip to the UI thread: only a new value is worth one.
+        if (m_lastPerMille.exchange(perMille) != perMille)
+            m_thread.SendNotify(WM_EXTRACT_PROGRESS, 0, static_cast<LPARAM>(perMille));
     }
     return m_thread.IsStopRequested() ? E_ABORT : S_OK;
 }

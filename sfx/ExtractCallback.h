@@ -9,6 +9,9 @@
 #include <7zip/UI/Common/ArchiveOpenCallback.h>
 #include <7zip/UI/Common/IFileExtractCallback.h>
 
+#include <atomic>
+#include <cstdint>
+
 class CExtractThread;
 
 // Results that the callbacks give and the extraction thread tells apart.
@@ -52,6 +55,8 @@ private:
     UString m_lastMessage;
     UString m_password;
     HRESULT m_openResult = S_OK;
+    // The last progress sent; 7-Zip reports far more often than the per-mille value changes.
+    std::atomic<std::int64_t> m_lastPerMille{-1};
 };
 
 // Answers 7-Zip's archive-open calls: never cancels and gives no password, so an archive
