@@ -44,6 +44,13 @@ echo "launcher exit code: ${code:-unknown}$( [ -n "$code" ] && printf ' (0x%08X)
 if [ -f "$JVT_STUB_REPORT" ]; then
     echo "the sample installer reported:"
     sed 's/^/  /' "$JVT_STUB_REPORT"
+    # The installer ran in the launcher's extraction folder, which must be gone now.
+    folder=$(sed -n 's/^cwd=C:\\//p' "$JVT_STUB_REPORT" | tr '\\' '/')
+    if [ -n "$folder" ] && [ -e "$build/wine/prefix/drive_c/$folder" ]; then
+        echo "the extraction folder C:\\${folder//\//\\} was left behind"
+    else
+        echo "the extraction folder was removed"
+    fi
 else
     echo "the sample installer did not run"
 fi

@@ -24,8 +24,19 @@ public:
     }
     ~ScratchFolder()
     {
-        boost::system::error_code ignored;
-        boost::filesystem::remove_all(boost::filesystem::path(m_path), ignored);
+        // A program a test started (an installer, a script run by Explorer) may still be
+        // ending and hold the folder as its current directory for a moment.
+        constexpr int kRemoveAttempts = 20;
+        constexpr DWORD kRetryIntervalMs = 100;
+        const boost::filesystem::path path(m_path);
+        for (int attempt = 0; attempt < kRemoveAttempts; ++attempt)
+        {
+            boost::system::error_code error;
+            boost::filesystem::remove_all(path, error);
+            if (!boost::filesystem::exists(path, error))
+                return;
+            ::Sleep(kRetryIntervalMs);
+        }
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;

@@ -8,6 +8,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,30 @@ enum class FolderLink
     Unix,
 };
 
+// Runs a Unix program in the folder under Wine and waits until done() holds. Wine's handle of
+// a Unix process does not wait for it, so the result is looked for instead.
+bool RunUnixCommand(const std::wstring& folder, const wchar_t* program, std::wstring commandLine,
+                    const std::function<bool()>& done)
+{
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!::CreateProcessW(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                          &process))
+        return false;
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    constexpr int kChecks = 50;
+    constexpr DWORD kCheckIntervalMilliseconds = 100;
+    for (int check = 0; check < kChecks; ++check)
+    {
+        if (done())
+            return true;
+        ::Sleep(kCheckIntervalMilliseconds);
+    }
+    return false;
+}
+
 // Makes folder\name a link to the folder relativeTarget. Windows: a folder symbolic link
 // (needs the privilege or developer mode). Wine's CreateSymbolicLinkW does nothing, but Wine
 // runs Unix programs and reports a Unix symbolic link as a linked folder.
@@ -74,25 +99,17 @@ FolderLink MakeFolderLink(const std::wstring& folder, const wchar_t* name, const
     if (IsLinkedFolder(link))
         return FolderLink::Windows;
 
-    std::wstring commandLine = std::wstring(L"ln -s ") + relativeTarget + L" " + name;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    if (!::CreateProcessW(L"Z:\\bin\\ln", &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                          &startup, &process))
-        return FolderLink::None;
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    // Wine's handle of a Unix process does not wait for it, so look for its result.
-    constexpr int kLinkChecks = 50;
-    constexpr DWORD kLinkCheckIntervalMilliseconds = 100;
-    for (int check = 0; check < kLinkChecks; ++check)
-    {
-        if (IsLinkedFolder(link))
-            return FolderLink::Unix;
-        ::Sleep(kLinkCheckIntervalMilliseconds);
-    }
+    if (RunUnixCommand(folder, L"Z:\\bin\\ln", std::wstring(L"ln -s ") + relativeTarget + L" " + name,
+                       [&] { return IsLinkedFolder(link); }))
+        return FolderLink::Unix;
     return FolderLink::None;
+}
+
+// Removes a link made by MakeFolderLink on Wine, which the scratch folder could not remove.
+void RemoveUnixLink(const std::wstring& folder, const wchar_t* name)
+{
+    const std::wstring link = folder + L"\\" + name;
+    RunUnixCommand(folder, L"Z:\\bin\\rm", std::wstring(L"rm -f ") + name, [&] { return !IsLinkedFolder(link); });
 }
 
 class DeleteFolderTest : public testing::Test
@@ -256,6 +273,10 @@ TEST_F(DeleteFolderTest, LinkedFolderIsRemovedWithoutTouchingItsTarget)
     {
         EXPECT_TRUE(result);
         EXPECT_FALSE(Exists(tree));
+    }
+    else
+    {
+        RemoveUnixLink(tree, L"link");
     }
 }
 
