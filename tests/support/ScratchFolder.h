@@ -49,6 +49,22 @@ private:
     std::wstring m_path;
 };
 
+// The whole content of a file (empty when it cannot be opened), read while others may write it.
+inline std::string ReadFileBytes(const std::wstring& path)
+{
+    std::string content;
+    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return content;
+    char buffer[256];
+    DWORD read = 0;
+    while (::ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read != 0)
+        content.append(buffer, read);
+    ::CloseHandle(file);
+    return content;
+}
+
 inline bool Exists(const std::wstring& path)
 {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;

@@ -11,20 +11,7 @@ namespace
 {
 using jvtlib::CStdioFileA;
 
-std::string FileBytes(const std::wstring& path)
-{
-    std::string content;
-    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return content;
-    char buffer[256];
-    DWORD read = 0;
-    while (::ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read != 0)
-        content.append(buffer, read);
-    ::CloseHandle(file);
-    return content;
-}
+using jvtlib_test::ReadFileBytes;
 
 class StdioFileATest : public testing::Test
 {
@@ -70,7 +57,7 @@ TEST_F(StdioFileATest, WriteStringWritesTextModeLines)
         file.WriteString("B=\xC3\xA4\n");
         file.Close();
     }
-    EXPECT_EQ("A=1\r\nB=\xC3\xA4\r\n", FileBytes(path));
+    EXPECT_EQ("A=1\r\nB=\xC3\xA4\r\n", ReadFileBytes(path));
 }
 
 TEST_F(StdioFileATest, WriteStringOfNullIsAnInvalidArgument)

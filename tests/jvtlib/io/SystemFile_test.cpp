@@ -27,20 +27,7 @@ constexpr int kClosedHandle = -1;
 const std::error_code kInvalidArgument(EINVAL, std::generic_category());
 const char kContent[] = "0123456789";
 
-std::string FileContent(const std::wstring& path)
-{
-    std::string content;
-    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return content;
-    char buffer[256];
-    DWORD read = 0;
-    while (::ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read != 0)
-        content.append(buffer, read);
-    ::CloseHandle(file);
-    return content;
-}
+using jvtlib_test::ReadFileBytes;
 
 // True when nobody holds the file open (an exclusive open succeeds).
 bool NobodyHoldsFile(const std::wstring& path)
@@ -145,7 +132,7 @@ TEST_F(SystemFileTest, ReadOnlyOpenRejectsTruncateAndAppend)
         EXPECT_EQ(nullptr, Info<boost::errinfo_api_function>(error));
         EXPECT_EQ(L"", device.path());
     }
-    EXPECT_EQ(kContent, FileContent(m_file));
+    EXPECT_EQ(kContent, ReadFileBytes(m_file));
 }
 
 TEST_F(SystemFileTest, WriteModesPositionCreateAndTruncate)
@@ -156,11 +143,11 @@ TEST_F(SystemFileTest, WriteModesPositionCreateAndTruncate)
     EXPECT_EQ(std::streampos(10), device.seek(0, std::ios_base::cur));
     EXPECT_TRUE(device.flush());
     device.close();
-    EXPECT_EQ(kContent, FileContent(m_file));
+    EXPECT_EQ(kContent, ReadFileBytes(m_file));
 
     device.open(m_file, FileOpenMode::Out | FileOpenMode::Trunc, FileShareMode::Read);
     device.close();
-    EXPECT_EQ("", FileContent(m_file));
+    EXPECT_EQ("", ReadFileBytes(m_file));
 
     const std::wstring created = m_scratch / L"created.bin";
     device.open(created, FileOpenMode::Out, FileShareMode());
