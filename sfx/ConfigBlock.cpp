@@ -4,6 +4,7 @@
 
 #include <jvtlib/crypto/Aes128Cbc.h>
 
+#include <algorithm>
 #include <codecvt>
 #include <cstring>
 #include <locale>
