@@ -231,8 +231,8 @@ class CancelTest(ExtractionTestCase):
     def cancel_run(self, config, shot_name):
         package = self.slow_package(config)
         with e2e.Xvfb(), e2e.start_windows(package, [], env=self.env()) as run:
-            window = e2e.find_window("Extracting", timeout=120)[0]
-            self.wait_for_progress(window)
+            e2e.find_window("Extracting", timeout=120)
+            window = self.window_at_work()
             SCREENSHOTS.mkdir(parents=True, exist_ok=True)
             e2e.screenshot(SCREENSHOTS / shot_name)
             e2e.key(window, "Escape")
@@ -243,11 +243,17 @@ class CancelTest(ExtractionTestCase):
         self.assert_temp_is_clean()
 
     @staticmethod
-    def wait_for_progress(window):
-        """Waits until the title shows some progress, so the screenshot shows the window at work."""
+    def window_at_work():
+        """The progress window once its title shows some progress, so the screenshot shows it
+        at work. Wine may replace the X window meanwhile, so it is looked up each time."""
         deadline = time.monotonic() + 60
-        while time.monotonic() < deadline and e2e.window_title(window).startswith("0 %"):
+        while time.monotonic() < deadline:
+            with contextlib.suppress(e2e.HarnessError, TimeoutError):
+                window = e2e.find_window("Extracting", timeout=5)[0]
+                if not e2e.window_title(window).startswith("0 %"):
+                    return window
             time.sleep(0.2)
+        return e2e.find_window("Extracting")[0]
 
     def test_cancel_plain_window(self):
         self.cancel_run("[main]\nProductName=Cancel test\n", "progress-plain.png")
