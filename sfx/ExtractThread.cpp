@@ -80,7 +80,7 @@ CExtractThread::~CExtractThread()
 
 bool CExtractThread::StartExtract(const ExtractThreadParams& params)
 {
-    if (GetThread() != nullptr && ::WaitForSingleObject(GetThread()->m_hThread, 0) == WAIT_TIMEOUT)
+    if (IsRunning())
         return false;
     m_notifyWindow = params.notifyWindow;
     m_archivePath = params.archivePath;

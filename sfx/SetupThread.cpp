@@ -71,7 +71,7 @@ CSetupThread::~CSetupThread()
 
 bool CSetupThread::StartWithParams(const SetupThreadParams& params)
 {
-    if (GetThread() != nullptr && ::WaitForSingleObject(GetThread()->m_hThread, 0) == WAIT_TIMEOUT)
+    if (IsRunning())
         return false;
     m_params = params;
     return Start(0, 0, nullptr);

@@ -129,6 +129,18 @@ bool LoadTable(LANGID languageId, StringTable* table)
     return true;
 }
 
+// Calls check with every table that loads, under a trace naming its culture.
+template <typename Check>
+void ForEachTable(Check check)
+{
+    for (const TableLanguage& language : kTableLanguages) {
+        SCOPED_TRACE(language.culture);
+        StringTable table;
+        if (LoadTable(language.languageId, &table))
+            check(table);
+    }
+}
+
 // The printf conversions of a text in order; a translation must keep them exactly, or the
 // formatted message reads the wrong argument.
 std::vector<std::wstring> FormatSpecifiers(const std::wstring& text)
@@ -160,11 +172,7 @@ TEST(StringTables, EveryLanguageHasATableOfItsOwn)
 
 TEST(StringTables, EveryLanguageHoldsEveryLauncherKey)
 {
-    for (const TableLanguage& language : kTableLanguages) {
-        SCOPED_TRACE(language.culture);
-        StringTable table;
-        if (!LoadTable(language.languageId, &table))
-            continue;
+    ForEachTable([&](const StringTable& table) {
         for (const wchar_t* key : kLauncherKeys) {
             const auto entry = table.find(key);
             if (entry == table.end()) {
@@ -174,7 +182,7 @@ TEST(StringTables, EveryLanguageHoldsEveryLauncherKey)
             EXPECT_FALSE(entry->second.empty()) << "empty text for " << key;
         }
         EXPECT_EQ(0u, table.count(kKeyAbsentFromEveryTable));
-    }
+    });
 }
 
 TEST(StringTables, FormatSpecifiersMatchTheEnglishTable)
@@ -196,25 +204,17 @@ TEST(StringTables, FormatSpecifiersMatchTheEnglishTable)
         EXPECT_EQ(expected.specifiers, FormatSpecifiers(ValueOrEmpty(reference, expected.key)));
     }
 
-    for (const TableLanguage& language : kTableLanguages) {
-        SCOPED_TRACE(language.culture);
-        StringTable table;
-        if (!LoadTable(language.languageId, &table))
-            continue;
+    ForEachTable([&](const StringTable& table) {
         for (const wchar_t* key : kLauncherKeys) {
             EXPECT_EQ(FormatSpecifiers(ValueOrEmpty(reference, key)), FormatSpecifiers(ValueOrEmpty(table, key)))
                 << "in " << key;
         }
-    }
+    });
 }
 
 TEST(StringTables, MessageBoxButtonsHaveOneMnemonic)
 {
-    for (const TableLanguage& language : kTableLanguages) {
-        SCOPED_TRACE(language.culture);
-        StringTable table;
-        if (!LoadTable(language.languageId, &table))
-            continue;
+    ForEachTable([&](const StringTable& table) {
         for (const wchar_t* key : kMnemonicKeys) {
             const std::wstring text = ValueOrEmpty(table, key);
             const auto marker = text.find(kMnemonicMarker);
@@ -222,7 +222,7 @@ TEST(StringTables, MessageBoxButtonsHaveOneMnemonic)
                         text.find(kMnemonicMarker, marker + 1) == std::wstring::npos)
                 << key << " is \"" << text << "\"";
         }
-    }
+    });
 }
 
 // German, English, Spanish, French and Italian cultures find their neutral table, on Windows

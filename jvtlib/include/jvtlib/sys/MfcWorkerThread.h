@@ -32,6 +32,9 @@ protected:
     // It must poll IsStopRequested where it can give up cleanly and catch its own failures.
     virtual UINT Run() = 0;
 
+    // True while the thread of the last Start has not ended.
+    bool IsRunning() const noexcept;
+
 public:
     // True once Stop was called since the last Start; safe on any thread.
     virtual bool IsStopRequested() const;
@@ -51,7 +54,6 @@ public:
 
 private:
     static UINT ThreadProc(LPVOID param);
-    bool IsRunning() const noexcept;
 
     DWORD m_creatorThreadId = 0;
     std::unique_ptr<CWinThread> m_thread;
