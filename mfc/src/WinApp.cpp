@@ -6,15 +6,6 @@ namespace
 CWinApp* g_app = nullptr;
 }
 
-BOOL CWnd::DestroyWindow()
-{
-    if (m_hWnd == nullptr)
-        return FALSE;
-    const BOOL destroyed = ::DestroyWindow(m_hWnd);
-    m_hWnd = nullptr;
-    return destroyed;
-}
-
 CWinApp::CWinApp(const wchar_t* appName)
 {
     g_app = this;
