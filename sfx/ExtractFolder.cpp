@@ -7,6 +7,7 @@
 #include <jvtlib/io/Folders.h>
 #include <jvtlib/io/Paths.h>
 #include <jvtlib/text/StringUtils.h>
+#include <jvtlib/ui/LinkMarkup.h>
 
 #include <cstdlib>
 
@@ -67,7 +68,8 @@ bool CApp::PrepareExtractFolder()
     if (!GetTempPathText(tempPath))
     {
         const DWORD error = ::GetLastError();
-        AfxMessageBox(L"Could not get temp directory path.\n\n" + jvtlib::FormatErrorText(error), MB_ICONERROR);
+        AfxMessageBox(L"Could not get temp directory path.\n\n" + jvtlib::EscapeLinkMarkup(jvtlib::FormatErrorText(error)),
+                      MB_ICONERROR);
         return false;
     }
     m_extractFolder = jvtlib::CombinePath(tempPath, MakeRandomFolderName().c_str());

@@ -9,6 +9,9 @@
 #include <jvtlib/sys/WindowsVersion.h>
 #include <jvtlib/text/ExceptionText.h>
 #include <jvtlib/text/StringUtils.h>
+#include <jvtlib/ui/Dpi.h>
+#include <jvtlib/ui/LinkMarkup.h>
+#include <jvtlib/ui/SystemFunctions.h>
 
 #include <mfc/DataExchange.h>
 #include <mfc/WinApp.h>
@@ -27,13 +30,10 @@ constexpr wchar_t kDialogClassName[] = L"" SFX_DIALOG_CLASS_NAME;
 // The class brush is this value itself, not a colour index plus 1: the dialog paints its
 // own background.
 constexpr INT_PTR kClassBackgroundBrush = 15;
-constexpr double kDefaultDpi = 96.0;
 constexpr int kLargeIconSize = 48;            // pixels at 96 DPI
 constexpr int kIconToTextGap = 9;             // horizontal dialog units
 constexpr int kPercentDivisor = 10;           // per mille to percent
 constexpr HRESULT kDiskFullResult = HRESULT_FROM_WIN32(ERROR_DISK_FULL);
-// ChangeWindowMessageFilterEx's MSGFLT_ALLOW (the headers declare it only from Windows 7 on).
-constexpr DWORD kMessageFilterAllow = 1;
 
 // Every constructor registers the class; a second registration fails harmlessly.
 void RegisterDialogClass()
@@ -51,32 +51,6 @@ void RegisterDialogClass()
     windowClass.lpszMenuName = nullptr;
     windowClass.lpszClassName = kDialogClassName;
     ::RegisterClassW(&windowClass);
-}
-
-// Lets the shell's message reach an elevated window. Looked up at run time: the function
-// exists from Windows 7 on. FALSE when it is missing.
-BOOL AllowMessageThroughFilter(HWND window, UINT message)
-{
-    using ChangeFilterFunction = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
-    HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-    if (user32 == nullptr)
-        return FALSE;
-    const auto changeFilter = reinterpret_cast<ChangeFilterFunction>(
-        reinterpret_cast<void*>(::GetProcAddress(user32, "ChangeWindowMessageFilterEx")));
-    if (changeFilter == nullptr)
-        return FALSE;
-    return changeFilter(window, message, kMessageFilterAllow, nullptr);
-}
-
-// LOGPIXELSX / 96; 1 without a device context.
-double GetWindowScale(HWND window)
-{
-    HDC dc = ::GetDC(window);
-    if (dc == nullptr)
-        return 1.0;
-    const double scale = ::GetDeviceCaps(dc, LOGPIXELSX) / kDefaultDpi;
-    ::ReleaseDC(window, dc);
-    return scale;
 }
 
 RECT GetClientRectOf(const CWnd& dialog, HWND control)
@@ -149,8 +123,10 @@ void CSelfExtractingDlg::DoDataExchange(CDataExchange* exchange)
 BOOL CSelfExtractingDlg::OnInitDialog()
 {
     jvtlib::CVistaDialog::OnInitDialog();
-    AllowMessageThroughFilter(m_hWnd, g_taskbarButtonCreatedMessage);
-    const double scale = GetWindowScale(m_hWnd);
+    // An elevated window still receives the shell's message.
+    jvtlib::CallChangeWindowMessageFilterEx(m_hWnd, g_taskbarButtonCreatedMessage, jvtlib::kMessageFilterAllow,
+                                            nullptr);
+    const double scale = jvtlib::GetWindowScale(m_hWnd);
 
     HINSTANCE module = ::GetModuleHandleW(nullptr);
     const auto smallIcon = static_cast<HICON>(
@@ -185,11 +161,8 @@ void CSelfExtractingDlg::InitPrettyWindow(double scale)
     productLine.SetWindowText(m_settings.productName);
 
     const int side = static_cast<int>(std::lround(kLargeIconSize * scale));
-    HICON largeIcon = static_cast<HICON>(
-        ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SETUP), IMAGE_ICON, side, side,
-                     LR_DEFAULTCOLOR));
-    m_largeIcon.reset(largeIcon);
-    m_iconControl.SetIcon(largeIcon);
+    m_largeIcon.Load(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SETUP), side, side);
+    m_iconControl.SetIcon(m_largeIcon.Get());
 
     // The icon static took the icon's size: the texts and the bar start right of it.
     RECT gap = {0, 0, kIconToTextGap, 1};
@@ -360,7 +333,7 @@ void CSelfExtractingDlg::StartSetup()
     }
     catch (...)
     {
-        AfxMessageBox(jvtlib::FormatExceptionMessage(0), MB_ICONERROR);
+        AfxMessageBox(jvtlib::EscapeLinkMarkup(jvtlib::FormatExceptionMessage(0)), MB_ICONERROR);
     }
     EndRun(exit_code::kLaunchFailed, IDOK);
 }
@@ -403,7 +376,7 @@ void CSelfExtractingDlg::ReportSetupException()
     }
     catch (...)
     {
-        AfxMessageBox(jvtlib::FormatExceptionMessage(0), MB_ICONERROR);
+        AfxMessageBox(jvtlib::EscapeLinkMarkup(jvtlib::FormatExceptionMessage(0)), MB_ICONERROR);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "SetupThread.h"
 #include "SfxSettings.h"
 
+#include <jvtlib/ui/IconHolder.h>
 #include <jvtlib/ui/VistaDialog.h>
 
 #include <mfc/Controls.h>
@@ -22,7 +23,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <type_traits>
 
 namespace jvtlib
 {
@@ -72,12 +72,7 @@ private:
     {
         void operator()(IUnknown* object) const noexcept { object->Release(); }
     };
-    struct IconDestroy
-    {
-        void operator()(HICON icon) const noexcept { ::DestroyIcon(icon); }
-    };
     using TaskbarListPtr = std::unique_ptr<ITaskbarList3, ComRelease>;
-    using IconPtr = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroy>;
 
     static const MessageMapEntry kMessageEntries[];
 
@@ -120,7 +115,7 @@ private:
     ExtractThreadParams m_extractParams;
     CExtractThread m_extractThread;
     CSetupThread m_setupThread;
-    IconPtr m_largeIcon;
+    jvtlib::IconHolder m_largeIcon;
     TaskbarListPtr m_taskbar;
     CProgressCtrl m_progressBar;
     CStatic m_iconControl;

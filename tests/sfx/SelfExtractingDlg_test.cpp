@@ -114,14 +114,14 @@ private:
     }
 
     // The two below leave the message to the default processing afterwards.
-    static bool OnShowWindow(CDialog& dialog, WPARAM show, LPARAM, LRESULT&)
+    static bool OnShowWindow(CWnd& dialog, WPARAM show, LPARAM, LRESULT&)
     {
         if (show != FALSE)
             static_cast<CTestSelfExtractingDlg&>(dialog).m_everShown = true;
         return false;
     }
 
-    static bool OnSetText(CDialog& dialog, WPARAM, LPARAM, LRESULT&)
+    static bool OnSetText(CWnd& dialog, WPARAM, LPARAM, LRESULT&)
     {
         auto& self = static_cast<CTestSelfExtractingDlg&>(dialog);
         if (self.m_holdNextTitleUntil != nullptr)
