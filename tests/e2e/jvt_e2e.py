@@ -378,6 +378,27 @@ def find_window(title_substring=None, timeout=WINDOW_TIMEOUT_S):
         time.sleep(POLL_INTERVAL_S)
 
 
+def window_geometry(window):
+    """(x, y, width, height) of the window on the screen."""
+    values = {}
+    for line in _xdotool("getwindowgeometry", "--shell", window).stdout.splitlines():
+        name, _, value = line.partition("=")
+        values[name] = int(value) if value.lstrip("-").isdigit() else value
+    return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
+
+
+def screenshot_painted(path, window, timeout=WINDOW_TIMEOUT_S):
+    """A screenshot once the window's centre shows something other than the black screen."""
+    x, y, width, height = window_geometry(window)
+
+    def shot():
+        screenshot(path)
+        return Pixels(path).pixel(x + width // 2, y + height // 2) != (0, 0, 0)
+
+    wait_for(shot, "window painted in %s" % path, timeout)
+    return path
+
+
 def window_title(window):
     return _xdotool("getwindowname", window).stdout.rstrip("\n")
 
@@ -386,6 +407,64 @@ def click(window, x, y):
     """A left click at (x, y) relative to the window's top-left corner."""
     _xdotool("mousemove", "--window", window, x, y)
     _xdotool("click", "1")
+
+
+def click_at(x, y):
+    """A left click at (x, y) of the screen."""
+    _xdotool("mousemove", "--sync", x, y)
+    _xdotool("click", "1")
+
+
+def press_at(x, y):
+    """Presses the left button at (x, y) of the screen and keeps it down (release())."""
+    _xdotool("mousemove", "--sync", x, y)
+    _xdotool("mousedown", "1")
+
+
+def release():
+    _xdotool("mouseup", "1")
+
+
+class Pixels:
+    """The pixels of a screenshot: pixel(x, y) is an (r, g, b) tuple."""
+
+    def __init__(self, png_path):
+        result = subprocess.run(["convert", str(png_path), "ppm:-"], stdin=subprocess.DEVNULL, capture_output=True,
+                                timeout=TOOL_TIMEOUT_S)
+        if result.returncode != 0:
+            raise HarnessError("cannot read %s: %s" % (png_path, result.stderr.decode(errors="replace")))
+        # Binary PPM: "P6", width, height, maximum value (each after white space, "#" comments
+        # to the line end between them), one white-space character, then the RGB bytes.
+        data, position, fields = result.stdout, 0, []
+        while len(fields) < 4:
+            while data[position:position + 1].isspace():
+                position += 1
+            if data[position:position + 1] == b"#":
+                position = data.index(b"\n", position)
+                continue
+            end = position
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[position:end])
+            position = end
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self._data = data[position + 1:]
+
+    def pixel(self, x, y):
+        offset = (y * self.width + x) * 3
+        return tuple(self._data[offset:offset + 3])
+
+
+def wait_for(condition, what, timeout=WINDOW_TIMEOUT_S):
+    """Polls condition() until it gives a true value, which is returned. Raises TimeoutError."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise TimeoutError("%s: not within %s s" % (what, timeout))
+        time.sleep(POLL_INTERVAL_S)
 
 
 def _focus(window):

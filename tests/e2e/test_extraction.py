@@ -228,7 +228,7 @@ class CancelTest(ExtractionTestCase):
                 f.write(base64.encodebytes(os.urandom(12 * 1024 * 1024)))
         return self.package(source, ["-m0=PPMd", "-mmt=on"], config=config, name="slow.exe")
 
-    def cancel_run(self, config, shot_name):
+    def cancel_run(self, config, shot_name, question_shot_name):
         package = self.slow_package(config)
         with e2e.Xvfb(), e2e.start_windows(package, [], env=self.env()) as run:
             e2e.find_window("Extracting", timeout=120)
@@ -237,6 +237,7 @@ class CancelTest(ExtractionTestCase):
             e2e.screenshot(SCREENSHOTS / shot_name)
             e2e.key(window, "Escape")
             question = e2e.find_window("Cancel test", timeout=60)[0]
+            e2e.screenshot_painted(SCREENSHOTS / question_shot_name, question)
             e2e.key(question, "Return")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(USER_EXIT, code, run.result)
@@ -256,10 +257,11 @@ class CancelTest(ExtractionTestCase):
         return e2e.find_window("Extracting")[0]
 
     def test_cancel_plain_window(self):
-        self.cancel_run("[main]\nProductName=Cancel test\n", "progress-plain.png")
+        self.cancel_run("[main]\nProductName=Cancel test\n", "progress-plain.png", "verify-cancel-plain.png")
 
     def test_cancel_pretty_window(self):
-        self.cancel_run("[main]\nProductName=Cancel test\nSfxProgressPretty=1\n", "progress-pretty.png")
+        self.cancel_run("[main]\nProductName=Cancel test\nSfxProgressPretty=1\n", "progress-pretty.png",
+                        "verify-cancel-pretty.png")
 
 
 class DiskFullTest(ExtractionTestCase):

@@ -4,6 +4,7 @@
 #include "SelfExtractingDlg.h"
 
 #include "RunTestSupport.h"
+#include "support/DialogActivationHook.h"
 #include "res/ResourceIds.h"
 
 #include <jvtlib/localization/MemStringResources.h>
@@ -155,49 +156,7 @@ void ClickButton(HWND box, int id)
     ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
 }
 
-// Answers the first modal box (a system message box or a dialog from a template, class
-// "#32770") that the test's thread activates: a thread-local CBT hook sees the activation,
-// after the box's controls exist. Wine's message boxes send no WM_ENTERIDLE to their owner.
-class BoxAnswerer
-{
-public:
-    explicit BoxAnswerer(std::function<void(HWND box)> answer) : m_answer(std::move(answer))
-    {
-        s_current = this;
-        m_hook = ::SetWindowsHookExW(WH_CBT, &BoxAnswerer::Hook, nullptr, ::GetCurrentThreadId());
-    }
-    ~BoxAnswerer()
-    {
-        ::UnhookWindowsHookEx(m_hook);
-        s_current = nullptr;
-    }
-    BoxAnswerer(const BoxAnswerer&) = delete;
-    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
-
-    bool BoxSeen() const noexcept { return m_seen; }
-
-private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
-    {
-        if (code == HCBT_ACTIVATE && s_current != nullptr && !s_current->m_seen)
-        {
-            const auto window = reinterpret_cast<HWND>(wParam);
-            wchar_t className[16] = {};
-            ::GetClassNameW(window, className, static_cast<int>(std::size(className)));
-            if (std::wstring(className) == L"#32770")
-            {
-                s_current->m_seen = true;
-                s_current->m_answer(window);
-            }
-        }
-        return ::CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-
-    static inline BoxAnswerer* s_current = nullptr;
-    std::function<void(HWND)> m_answer;
-    HHOOK m_hook = nullptr;
-    bool m_seen = false;
-};
+using BoxAnswerer = jvtlib_test::DialogActivationHook;
 
 class SelfExtractingDlgTest : public ::testing::Test
 {
@@ -461,7 +420,7 @@ TEST_F(SelfExtractingDlgTest, ExtractOnlySuccessShowsTheFolderAndEndsWithZero)
     });
 
     EXPECT_EQ(IDOK, dialog.DoModal());
-    EXPECT_TRUE(answerer.BoxSeen());
+    EXPECT_TRUE(answerer.DialogSeen());
     EXPECT_EQ(0, dialog.GetExitCode());
     EXPECT_EQ(L"The installation files have been successfully extracted into the folder:\n"
               L"C:\\Users\\Test\\Editor\\",
@@ -531,8 +490,8 @@ TEST_F(SelfExtractingDlgTest, OverwriteAnswerFollowsModeLevelAndUser)
         dialog.DoModal();
         m_driver.join();
         EXPECT_EQ(static_cast<LRESULT>(c.expected), reply);
-        EXPECT_EQ(c.click != 0, answerer.BoxSeen());
-        if (answerer.BoxSeen())
+        EXPECT_EQ(c.click != 0, answerer.DialogSeen());
+        if (answerer.DialogSeen())
         {
             EXPECT_NE(std::wstring::npos, boxText.find(L"\"C:\\x\\y\\a.txt\""));
         }
@@ -578,7 +537,7 @@ TEST_F(SelfExtractingDlgTest, PasswordIsCopiedUpToTheBufferSize)
 
         dialog.DoModal();
         m_driver.join();
-        EXPECT_TRUE(answerer.BoxSeen());
+        EXPECT_TRUE(answerer.DialogSeen());
         EXPECT_EQ(c.expectedReply, reply);
         EXPECT_EQ(std::wstring(c.expectedBuffer), std::wstring(buffer.data()));
         EXPECT_EQ(L'#', buffer[c.bufferSize]);  // nothing written past the buffer

@@ -321,10 +321,12 @@ BOOL CBigMessageBox::OnInitDialog()
 
     if (m_layout.resizable)
     {
+        // Repainted rather than copied: Wine moves the controls of one batch one after the
+        // other, so a button would take the bits the grown body had drawn over its old place.
         m_anchors.Bind(m_hWnd);
-        m_anchors.AddAnchor(m_body.m_hWnd, AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
+        m_anchors.AddAnchor(m_body.m_hWnd, AnchorTop | AnchorLeft | AnchorRight | AnchorBottom | AnchorNoCopyBits);
         for (const auto& button : m_buttonWindows)
-            m_anchors.AddAnchor(button->m_hWnd, AnchorRight | AnchorBottom);
+            m_anchors.AddAnchor(button->m_hWnd, AnchorRight | AnchorBottom | AnchorNoCopyBits);
     }
     if (HasFlag(BigMessageBoxFlags::NoClose))
         ::DeleteMenu(GetSystemMenu(FALSE), SC_CLOSE, MF_BYCOMMAND);
@@ -360,18 +362,21 @@ void CBigMessageBox::CreateBody()
 
 SIZE CBigMessageBox::MeasureText()
 {
+    // Wine's requested rectangle leaves the right margin out; with it counted here a line
+    // never wraps for want of the margin (on Windows the box is a margin wider at most).
+    const auto widthOf = [this](const RECT& rect) { return rect.right - rect.left + m_metrics.horizontalMargin; };
     // Unwrapped first; a text wider than the maximum is measured again, wrapped there.
     m_body.SetTargetDevice(nullptr, kNoWrap);
     m_body.SetEventMask(ENM_REQUESTRESIZE);
     m_body.RequestResize();
     RECT rect = m_requestedBodyRect;
     m_body.SetTargetDevice(nullptr, kWrapAtWidth);
-    if (rect.right - rect.left > m_metrics.maxTextWidth)
+    if (widthOf(rect) > m_metrics.maxTextWidth)
     {
         m_body.RequestResize();
         rect = m_requestedBodyRect;
     }
-    return {rect.right - rect.left, rect.bottom - rect.top};
+    return {std::min<LONG>(widthOf(rect), m_metrics.maxTextWidth), rect.bottom - rect.top};
 }
 
 BigMessageBoxLayoutInput CBigMessageBox::GatherLayoutInput(SIZE text)

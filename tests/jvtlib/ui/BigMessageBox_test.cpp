@@ -6,6 +6,7 @@
 #include <jvtlib/ui/DialogFont.h>
 #include <jvtlib/ui/Dpi.h>
 
+#include "support/DialogActivationHook.h"
 #include "support/WindowTestSupport.h"
 
 #include <mfc/OccManager.h>
@@ -65,39 +66,7 @@ protected:
     }
 };
 
-// Acts on the first box that this thread activates, once its controls and focus exist.
-class OnActivate
-{
-public:
-    explicit OnActivate(std::function<void(HWND)> action) : m_action(std::move(action))
-    {
-        s_current = this;
-        m_hook = ::SetWindowsHookExW(WH_CBT, &OnActivate::Hook, nullptr, ::GetCurrentThreadId());
-    }
-    ~OnActivate()
-    {
-        ::UnhookWindowsHookEx(m_hook);
-        s_current = nullptr;
-    }
-    OnActivate(const OnActivate&) = delete;
-    OnActivate& operator=(const OnActivate&) = delete;
-
-private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
-    {
-        if (code == HCBT_ACTIVATE && s_current != nullptr && !s_current->m_done)
-        {
-            s_current->m_done = true;
-            s_current->m_action(reinterpret_cast<HWND>(wParam));
-        }
-        return ::CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-
-    static inline OnActivate* s_current = nullptr;
-    std::function<void(HWND)> m_action;
-    HHOOK m_hook = nullptr;
-    bool m_done = false;
-};
+using OnActivate = jvtlib_test::DialogActivationHook;
 
 void PostKey(HWND window, WPARAM key)
 {

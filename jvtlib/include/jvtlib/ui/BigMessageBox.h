@@ -137,9 +137,7 @@ protected:
     const MessageMap* GetMessageMap() const noexcept override { return &kMessageMap; }
     static const MessageMap kMessageMap;
 
-private:
-    static const MessageMapEntry kMessageEntries[];
-
+    // Message handlers; a derived box that maps one of these messages calls them.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     void OnSize(UINT type, int width, int height);
     void OnRequestResize(NMHDR* header, LRESULT* result);
@@ -148,6 +146,9 @@ private:
     LRESULT OnThemeChanged();
     void OnWindowPosChanged(WINDOWPOS* position);
     LRESULT OnShown(WPARAM, LPARAM);
+
+private:
+    static const MessageMapEntry kMessageEntries[];
 
     // Steps of OnInitDialog.
     void CreateIcon();
