@@ -64,6 +64,8 @@ int CApp::RunStartup()
         return exit_code::kExtractFailed;
     if (!SelectCulture())
         return exit_code::kUserExit;
+    if (!CheckOwnFile())
+        return exit_code::kExtractFailed;
     if (!PrepareExtractFolder())
         return exit_code::kExtractFailed;
     return RunExtraction();

@@ -28,6 +28,8 @@ public:
     bool ParseCommandLine();
     bool ReadConfiguration();
     bool SelectCulture();
+    // Skipped with "-e"; otherwise the launcher's length must be the recorded one.
+    bool CheckOwnFile();
     bool PrepareExtractFolder();
     int RunExtraction();
 
@@ -46,6 +48,8 @@ public:
     void ApplyConfiguration(const std::wstring& configurationText);
 
     void ShowCommandLineHelp();
+    // Empty when the launcher's length is the recorded one, otherwise the text to show.
+    CString VerifyOwnFileSize();
 
     int m_exitCode = exit_code::kSuccess;
     UiLevel m_uiLevel = UiLevel::Normal;
