@@ -1,6 +1,7 @@
 #include "SetupThread.h"
 
 #include "FileExceptionToSystemError.h"
+#include "SetupValues.h"
 
 #include <jvtlib/io/FileException.h>
 #include <jvtlib/io/Folders.h>
@@ -158,7 +159,26 @@ CSetupThread::RunProcessResult CSetupThread::RunProcess()
 
 void CSetupThread::WriteSetupValues()
 {
-    // The values file (the identifiers from the launcher's resources and file name) is not
-    // written by this program: the installer gets "-m" and the path and finds no file, as
-    // after a failed write.
+    InstIdPropertyMap values;
+    // Whatever the reader found is used, even after a failure.
+    ReadInstIdProperties(jvtlib::GetModulePath(nullptr).c_str(), values, InstIdSource::Auto, nullptr,
+                         kInstIdDropEmptyValues);
+    ReadPhCodeFromFileName(values);
+    if (!values.empty())
+        WriteSetupValuesFile(m_params.valuesFilePath, values);
+}
+
+void CSetupThread::ReadPhCodeFromFileName(InstIdPropertyMap& values)
+{
+    try
+    {
+        const CString name = jvtlib::RemoveExtension(jvtlib::GetFileName(jvtlib::GetModulePath(nullptr)));
+        const CString code = FindPhCode(name);
+        if (!code.empty())
+            values[kPhCodeName] = code;
+    }
+    catch (const std::exception&)
+    {
+        // An identifier that cannot be read is simply not forwarded.
+    }
 }

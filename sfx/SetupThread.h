@@ -4,6 +4,7 @@
 // posting WM_SETUP_STARTED (the installer runs; the dialog hides) and, as its last act,
 // WM_SETUP_FINISHED (wParam the exit code, lParam a SetupRunStatus). A setup file that is not
 // an ".exe" is handed to the desktop's Explorer instead: not waited for, folder kept, exit 0.
+#include "InstIdReader.h"
 #include "RunMessages.h"
 
 #include <jvtlib/sys/MfcWorkerThread.h>
@@ -52,8 +53,13 @@ protected:
     UINT Run() override;
     // Starts the installer and waits for it; throws when it cannot be started.
     RunProcessResult RunProcess();
-    // Writes the values file at the parameters' path.
+    // Writes the values file at the parameters' path: the identifiers from the launcher's
+    // resources and file name; no file when there are none. A file that cannot be written is
+    // no failure: the installer is started all the same and finds no file.
     void WriteSetupValues();
+    // Adds the file name's identifier as "ZBLID2" (replacing the resources' value); a
+    // failure leaves the map as it was.
+    static void ReadPhCodeFromFileName(InstIdPropertyMap& values);
 
 private:
     SetupThreadParams m_params;
