@@ -202,8 +202,9 @@ HRESULT EnumInstIdResourceNames(const wchar_t* path, std::vector<CString>& names
         const DWORD error = ::GetLastError();
         if (collection.outOfMemory)
             return E_OUTOFMEMORY;
-        // A file without any RCDATA resource has no identifier resource either.
-        if (error == ERROR_RESOURCE_TYPE_NOT_FOUND)
+        // A file without any RCDATA resource, or without any resource at all, has no
+        // identifier resource either.
+        if (error == ERROR_RESOURCE_TYPE_NOT_FOUND || error == ERROR_RESOURCE_DATA_NOT_FOUND)
             return kInstIdNotFound;
         return HRESULT_FROM_WIN32(error);
     }
