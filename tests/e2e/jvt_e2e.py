@@ -98,9 +98,10 @@ def make_archive(src_dir, out_path, switches=()):
     return out_path
 
 
-def make_package(out_path, config_text, archive_path, key=None, launcher=None):
+def make_package(out_path, config_text, archive_path, key=None, launcher=None, identifiers=None):
     """Runs packsfx: the launcher (JVT_LAUNCHER unless given), config_text (str, written as
-    UTF-8, or bytes as they are) and the archive into the package out_path."""
+    UTF-8, or bytes as they are) and the archive into the package out_path. identifiers
+    ({name: value}) fill the launcher's identifier resources."""
     config_path = str(out_path) + ".config.txt"
     with open(config_path, "wb") as f:
         f.write(config_text.encode("utf-8") if isinstance(config_text, str) else config_text)
@@ -108,6 +109,8 @@ def make_package(out_path, config_text, archive_path, key=None, launcher=None):
                "--archive", str(archive_path), "--output", str(out_path)]
     if key is not None:
         command += ["--key", key]
+    for name, value in (identifiers or {}).items():
+        command += ["--id", "%s=%s" % (name, value)]
     try:
         _run_tool(command)
     finally:

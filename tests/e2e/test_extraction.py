@@ -159,25 +159,37 @@ class PasswordTest(ExtractionTestCase):
 
 
 class DamagedArchiveTest(ExtractionTestCase):
+    """A package that changed in length is refused before extraction, so damaged archives reach
+    the extractor through "-e"; damage that keeps the package's length is the extractor's too."""
+
     def test_damaged_archives_fail_cleanly(self):
         source = self.dir / "source"
         make_mixed_tree(source)
-        good = self.package(source, ["-m0=LZMA2", "-ms=on"], name="good.exe").read_bytes()
+        package = self.package(source, ["-m0=LZMA2", "-ms=on"], name="good.exe")
         archive = (self.dir / "good.exe.7z").read_bytes()
+        good = package.read_bytes()
         start = len(good) - len(archive)
-        cases = {
-            "truncated": good[: start + len(archive) // 2],
-            "packed stream flipped": self.flipped(good, start + len(archive) // 3),
-            "header flipped": self.flipped(good, len(good) - 40),
-            "start header flipped": self.flipped(good, start + 20),
+        archives = {
+            "truncated": archive[: len(archive) // 2],
+            "packed stream flipped": self.flipped(archive, len(archive) // 3),
+            "header flipped": self.flipped(archive, len(archive) - 40),
+            "start header flipped": self.flipped(archive, 20),
         }
-        for name, data in cases.items():
+        for name, data in archives.items():
             with self.subTest(name):
-                package = self.dir / (name.replace(" ", "_") + ".exe")
-                package.write_bytes(data)
-                result = e2e.run_windows(package, ["-q"], env=self.env(), timeout=RUN_TIMEOUT_S)
+                damaged = self.dir / (name.replace(" ", "_") + ".7z")
+                damaged.write_bytes(data)
+                result = e2e.run_windows(package, ["-q", "-e", e2e.windows_path(damaged)], env=self.env(),
+                                         timeout=RUN_TIMEOUT_S)
                 self.assertEqual(SFX_E_EXTRACT, result.code, result)
                 self.assert_temp_is_clean()
+        with self.subTest("packed stream flipped inside the package"):
+            damaged = self.dir / "flipped.exe"
+            damaged.write_bytes(self.flipped(good, start + len(archive) // 3))
+            result = e2e.run_windows(damaged, ["-q"], env=self.env(), timeout=RUN_TIMEOUT_S)
+            self.assertEqual(SFX_E_EXTRACT, result.code, result)
+            self.assertNotIn("Expected file size", result.stdout + result.stderr)
+            self.assert_temp_is_clean()
 
     @staticmethod
     def flipped(data, offset):
