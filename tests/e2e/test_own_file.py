@@ -4,7 +4,6 @@ osslsigncode or unsigned, is refused before anything is extracted; "-e" skips th
 import os
 import pathlib
 import re
-import shutil
 import subprocess
 import unittest
 
@@ -32,10 +31,7 @@ class OwnFileTestCase(unittest.TestCase):
     def setUpClass(cls):
         cls._temp = e2e.TempDir()
         cls.dir = cls._temp.__enter__()
-        payload = cls.dir / "payload"
-        payload.mkdir()
-        shutil.copy(e2e.stub_path(), payload / "setup.exe")
-        cls.archive = pathlib.Path(e2e.make_archive(payload, cls.dir / "payload.7z"))
+        cls.archive = e2e.make_stub_archive(cls.dir)
         cls.key, cls.cert = cls.dir / "key.pem", cls.dir / "cert.pem"
         subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
                         "-subj", "/CN=Jvt Test Signer", "-keyout", str(cls.key), "-out", str(cls.cert)],

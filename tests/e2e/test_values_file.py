@@ -1,7 +1,6 @@
 """The values file "SetupValues.dat": the identifiers filled into the launcher's resources and
 the "--ph" code of the package's file name reach the setup program byte-exact, through the file
 named after "-m"; no file when there is nothing to write; an "-m=" argument suppresses it."""
-import shutil
 import unittest
 
 import jvt_e2e as e2e
@@ -12,22 +11,12 @@ IDENTIFIERS = {"ZBLID": "Grüße, id=1", "ZBLID2": "from the resource", "ZB_HARB
 PH_NAME = "Setup--phABCDEFGH12345678 (1).exe"
 
 
-def report_values(report):
-    values = {}
-    for key, value in report:
-        values.setdefault(key, value)
-    return values
-
-
 class ValuesFileTest(unittest.TestCase):
     def setUp(self):
         self._temp = e2e.TempDir()
         self.dir = self._temp.__enter__()
         self.addCleanup(self._temp.__exit__, None, None, None)
-        payload = self.dir / "payload"
-        payload.mkdir()
-        shutil.copy(e2e.stub_path(), payload / "setup.exe")
-        self.archive = e2e.make_archive(payload, self.dir / "payload.7z")
+        self.archive = e2e.make_stub_archive(self.dir)
         self.report = self.dir / "report.txt"
 
     def run_package(self, package, *args):
@@ -40,7 +29,7 @@ class ValuesFileTest(unittest.TestCase):
         self.assertEqual(0, result.code, result)
         report = e2e.read_stub_report(self.report)
         self.assertIsNotNone(report, "the installer did not run")
-        values = report_values(report)
+        values = e2e.report_values(report)
         arguments = [values["arg%d" % i] for i in range(1, int(values["argc"]))]
         data = values.get("valuesfile")
         return values, arguments, None if data in (None, "none") else bytes.fromhex(data)
