@@ -2,6 +2,8 @@
 // Property table has "ZB_SetupVersion"; "ZB_InstIdProperties" may list the wanted names.
 #include "InstIdReader.h"
 
+#include <jvtlib/msi/Database.h>
+
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
 
@@ -16,6 +18,8 @@ const wchar_t kWantedNamesQuery[] = L"SELECT `Value` FROM `Property` WHERE `Prop
 const wchar_t kAllPropertiesQuery[] = L"SELECT `Property`, `Value` FROM `Property`";
 const wchar_t* const kDefaultWantedNames[] = {L"ZB_ZBLID", L"ZB_ZBLID2", L"ZB_HARBENDOX_PHASH"};
 const wchar_t kWantedNamesSeparators[] = L";";
+// Fields of the rows: the wanted-names query has one, the all-properties query two.
+constexpr unsigned kListField = 1;
 constexpr unsigned kNameField = 1;
 constexpr unsigned kValueField = 2;
 
@@ -39,7 +43,7 @@ std::set<std::wstring> GetWantedInstIdNames(const jvtlib::msi::Database& databas
         return std::set<std::wstring>(std::begin(kDefaultWantedNames), std::end(kDefaultWantedNames));
 
     std::vector<std::wstring> parts;
-    const std::wstring list = row.GetString(1);
+    const std::wstring list = row.GetString(kListField);
     boost::algorithm::split(parts, list, boost::algorithm::is_any_of(kWantedNamesSeparators));
     for (std::wstring& part : parts)
         if (!part.empty())

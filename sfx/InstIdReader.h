@@ -5,7 +5,7 @@
 // "##DATA##" and "##ENDDATA##" in the last 64 KiB of any file, and the Property table of a
 // Windows Installer package that has "ZB_SetupVersion". Every operation returns an HRESULT,
 // keeps no state, shows and logs nothing, and may run on any thread.
-#include <jvtlib/msi/Database.h>
+#include "InstIdPropertyMap.h"
 
 #include <mfc/AfxString.h>
 
@@ -13,13 +13,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-// Names compare by their UTF-16 units (ordinal, case-sensitive): the values file's line order.
-using InstIdPropertyMap = std::map<CString, CString>;
+namespace jvtlib
+{
+namespace msi
+{
+class Database;
+}
+} // namespace jvtlib
 
 enum class InstIdSource : std::uint32_t
 {

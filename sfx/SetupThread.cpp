@@ -1,6 +1,7 @@
 #include "SetupThread.h"
 
 #include "FileExceptionToSystemError.h"
+#include "InstIdReader.h"
 #include "SetupValues.h"
 
 #include <jvtlib/io/FileException.h>

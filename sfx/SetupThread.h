@@ -4,7 +4,7 @@
 // posting WM_SETUP_STARTED (the installer runs; the dialog hides) and, as its last act,
 // WM_SETUP_FINISHED (wParam the exit code, lParam a SetupRunStatus). A setup file that is not
 // an ".exe" is handed to the desktop's Explorer instead: not waited for, folder kept, exit 0.
-#include "InstIdReader.h"
+#include "InstIdPropertyMap.h"
 #include "RunMessages.h"
 
 #include <jvtlib/sys/MfcWorkerThread.h>

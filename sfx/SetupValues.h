@@ -3,7 +3,7 @@
 // UTF-8 without a byte-order mark, one "name=value" line per entry in the map's (ordinal)
 // order, each ended by CR LF, names and values unescaped; and the identifier that a download
 // service may put into the launcher's file name.
-#include "InstIdReader.h"
+#include "InstIdPropertyMap.h"
 
 #include <mfc/AfxString.h>
 
