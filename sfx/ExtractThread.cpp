@@ -255,6 +255,10 @@ void CExtractThread::Extract()
 
     if (result != S_OK)
     {
+        // Only a callback returns E_ABORT, for the user: a cancel is a cancel, whatever 7-Zip
+        // reported before it (a folder it could not create, for instance).
+        if (result == E_ABORT)
+            throw CSystemException(E_ABORT);
         if (!callback->GetLastMessage().IsEmpty())
             throw callback->GetLastMessage();
         if (!errorMessage.IsEmpty())
