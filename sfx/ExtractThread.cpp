@@ -6,7 +6,6 @@
 #include "ExtractCallback.h"
 #include "ExtractFolder.h"
 
-
 #include <mfc/WinThread.h>
 
 #include <Common/MyException.h>
