@@ -1,4 +1,5 @@
 #include <jvtlib/sys/CommandLineQuoting.h>
+#include <jvtlib/sys/Handle.h>
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,6 @@
 
 #include <shellapi.h>
 
-#include <memory>
 #include <string>
 
 namespace
@@ -47,11 +47,6 @@ TEST(QuoteArgument, FollowsTheRuntimeArgvRules)
     }
 }
 
-struct LocalFreer
-{
-    void operator()(LPWSTR* arguments) const noexcept { ::LocalFree(arguments); }
-};
-
 // Line breaks do not survive the system's splitter in every version.
 bool SurvivesTheSplitter(const std::wstring& argument)
 {
@@ -64,8 +59,8 @@ void ExpectSplitsBackToTheOriginal(const std::wstring& original, const std::wstr
 {
     const std::wstring commandLine = L"program.exe " + quoted + L" next";
     int count = 0;
-    const std::unique_ptr<LPWSTR, LocalFreer> arguments(::CommandLineToArgvW(commandLine.c_str(), &count));
-    ASSERT_NE(nullptr, arguments);
+    const jvtlib::UniqueLocalMem<LPWSTR*> arguments(::CommandLineToArgvW(commandLine.c_str(), &count));
+    ASSERT_TRUE(arguments);
     ASSERT_EQ(3, count) << quoted;
     EXPECT_EQ(original, arguments.get()[1]) << quoted;
     EXPECT_STREQ(L"next", arguments.get()[2]);
