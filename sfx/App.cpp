@@ -84,6 +84,11 @@ int CApp::DoMessageBox(const wchar_t* prompt, UINT type, UINT helpContextId)
     return ShowLoggedMessageBox(prompt, type, helpContextId, m_uiLevel, &m_strings);
 }
 
+void CApp::ProcessWndProcException() noexcept
+{
+    AfxMessageBox(jvtlib::FormatExceptionMessage(0), MB_ICONERROR);
+}
+
 void CApp::ShowCommandLineHelp()
 {
     // Shown directly: the help is never filtered by the user-interface level.

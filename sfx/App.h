@@ -22,6 +22,8 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
     int DoMessageBox(const wchar_t* prompt, UINT type, UINT helpContextId) override;
+    // A dialog handler's exception, worded like every failure the user sees, in an error box.
+    void ProcessWndProcException() noexcept override;
 
     // Start-up stages; each returns false after it has shown its own message.
     bool SetCulture(const CString& culture);

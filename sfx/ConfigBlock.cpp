@@ -4,11 +4,10 @@
 
 #include <jvtlib/crypto/Aes128Cbc.h>
 #include <jvtlib/sys/Handle.h>
+#include <jvtlib/text/Utf8.h>
 
 #include <algorithm>
-#include <codecvt>
 #include <cstring>
-#include <locale>
 #include <stdexcept>
 
 namespace
@@ -109,11 +108,10 @@ void DecryptConfigText(std::wstring& text, const std::uint8_t* block, std::size_
 {
     std::string bytes;
     DecryptConfigBlock(bytes, block, blockLength, key, keyLength);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    std::wstring_convert<std::codecvt_utf8_utf16<wchar_t>> converter;
-    text = converter.from_bytes(bytes);
-#pragma GCC diagnostic pop
+    text = jvtlib::Utf8ToWide(bytes);
+    // The strict converter gives empty text for malformed input, which valid bytes never give.
+    if (text.empty() && !bytes.empty())
+        throw std::range_error("The configuration block is not valid UTF-8");
 }
 
 HRESULT LoadConfigBlock(const std::wstring& path, std::wstring& text)

@@ -13,8 +13,6 @@
 
 #include <windows.h>
 
-#include <exception>
-
 // What the setup thread needs, built on the UI thread (BuildSetupThreadParams) and copied
 // into the thread by StartWithParams.
 struct SetupThreadParams
@@ -45,12 +43,10 @@ public:
     // (nothing is copied then) or when no thread could be started. Call on the UI thread.
     bool StartWithParams(const SetupThreadParams& params);
 
-    // The failure of the last run (null when there was none); read after WM_SETUP_FINISHED
-    // with SetupRunStatus::Failed. Rethrow it to show it.
-    std::exception_ptr GetException() const { return m_exception; }
-
 protected:
     UINT Run() override;
+    // The run failed (its exception is kept by the base): folder deleted, SetupRunStatus::Failed.
+    void OnRunFailed() noexcept override;
     // Starts the installer and waits for it; throws when it cannot be started.
     RunProcessResult RunProcess();
     // Writes the values file at the parameters' path: the identifiers from the launcher's
@@ -62,6 +58,8 @@ protected:
     static void ReadPhCodeFromFileName(InstIdPropertyMap& values);
 
 private:
+    // Deletes the extraction folder, when there is one, and posts WM_SETUP_FINISHED.
+    void FinishRun(DWORD exitCode, SetupRunStatus status, bool deleteFolder) noexcept;
+
     SetupThreadParams m_params;
-    std::exception_ptr m_exception;
 };

@@ -144,17 +144,19 @@ class PasswordTest(ExtractionTestCase):
         result = self.answer_password(package, self.dir / "out", "wrong")
         self.assertEqual(SFX_E_EXTRACT, result.code, result)
 
-    def test_encrypted_headers_fail_cleanly(self):
+    def test_encrypted_headers_fail_without_asking(self):
         package = self.package(self.source, ["-p" + PASSWORD, "-mhe=on"])
-        with e2e.Xvfb():
-            with e2e.start_windows(package, ["-q"], env=self.env()) as run:
-                # The archive cannot even be listed without the password; whether the launcher
-                # asks or not, cancelling a question must end the run as a failure.
+        # Headers get no password, so the archive cannot be opened: the run fails by itself.
+        # At -q nothing else shows a window, and the password dialog would show even there.
+        with e2e.Xvfb(), e2e.start_windows(package, ["-q"], env=self.env()) as run:
+            deadline = time.monotonic() + RUN_TIMEOUT_S
+            while run.running() and time.monotonic() < deadline:
                 with contextlib.suppress(TimeoutError):
-                    window = e2e.find_window("Setup Self-Extractor", timeout=30)[0]
-                    e2e.key(window, "Escape")
-                code = run.wait(RUN_TIMEOUT_S)
-        self.assertIn(code, (SFX_E_EXTRACT, USER_EXIT), run.result)
+                    e2e.find_window("Setup Self-Extractor", timeout=0)
+                    self.fail("the launcher asked for a password")
+                time.sleep(e2e.POLL_INTERVAL_S)
+            code = run.wait(RUN_TIMEOUT_S)
+        self.assertEqual(SFX_E_EXTRACT, code, run.result)
         self.assert_temp_is_clean()
 
 
@@ -298,10 +300,15 @@ class DiskFullTest(ExtractionTestCase):
         self.assertEqual(SFX_E_EXTRACT, result.code, result)
         self.assertEqual([], os.listdir(self.small))
 
-    def test_extract_only_fails_and_keeps_what_it_wrote(self):
+    def test_extract_only_fails_and_keeps_the_folder_with_what_was_there(self):
+        # Extract-only writes into the user's folder: a failure must not take it away.
         out = self.small / "out"
+        out.mkdir()
+        (out / "mine.txt").write_text("the user's own file\n")
         result = self.extract(self.package_path, out)
         self.assertEqual(SFX_E_EXTRACT, result.code, result)
+        self.assertEqual(["mine.txt"], sorted(os.listdir(out)), "nothing fits, so nothing was added")
+        self.assertEqual("the user's own file\n", (out / "mine.txt").read_text())
 
 
 if __name__ == "__main__":
