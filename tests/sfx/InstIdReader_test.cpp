@@ -200,7 +200,9 @@ TEST(InstIdData, PercentEscapes)
         CString decoded = L"old";
         EXPECT_EQ(testCase.valid, PercentDecode(decoded, testCase.text));
         if (testCase.valid)
+        {
             EXPECT_EQ(testCase.decoded, decoded);
+        }
     }
 }
 
