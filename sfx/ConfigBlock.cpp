@@ -3,6 +3,7 @@
 #include "ConfigKey.h"
 
 #include <jvtlib/crypto/Aes128Cbc.h>
+#include <jvtlib/io/FileView.h>
 #include <jvtlib/sys/Handle.h>
 #include <jvtlib/text/Utf8.h>
 
@@ -123,21 +124,15 @@ HRESULT LoadConfigBlock(const std::wstring& path, std::wstring& text)
     if (!file)
         return LastErrorResult();
 
-    ::SetLastError(ERROR_SUCCESS);
-    const DWORD fileSize = ::GetFileSize(file.get(), nullptr);
-    if (fileSize == INVALID_FILE_SIZE && ::GetLastError() != ERROR_SUCCESS)
-        return LastErrorResult();
-    const std::size_t mappedSize = std::min<std::size_t>(fileSize, kConfigSearchLimit);
-    if (mappedSize == 0)
-        return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
-
-    const jvtlib::UniqueHandle mapping(::CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-    if (!mapping)
-        return LastErrorResult();
-    const jvtlib::UniqueMappedView view(::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, mappedSize));
-    if (!view)
-        return LastErrorResult();
-    const auto* const data = static_cast<const std::uint8_t*>(view.get());
+    // The whole 64-bit size: a package of 4 GiB and a little more must not map only that little.
+    jvtlib::FileView view;
+    const HRESULT mapped = view.Map(file.get(), kConfigSearchLimit);
+    if (mapped == HRESULT_FROM_WIN32(ERROR_FILE_INVALID))
+        return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);  // an empty file holds no block
+    if (FAILED(mapped))
+        return mapped;
+    const std::uint8_t* const data = view.Data();
+    const std::size_t mappedSize = view.Size();
 
     std::size_t blockStart = 0;
     std::size_t blockLength = 0;

@@ -81,6 +81,18 @@ class ConfigurationBlockTest(PackageTestCase):
         self.assertNotIn(ENGLISH_BAD_ARCHIVE, log_of(result))
         self.assertEqual([], os.listdir(temp), "the extraction folder was left behind")
 
+    def test_block_is_found_in_a_package_larger_than_4_gib(self):
+        # Only the low 32 bits of this size are small: the block must still be searched in the
+        # first 20 MiB. The tail is sparse, and -e skips the length check it would fail.
+        package = self.package("huge.exe", "[main]\nProductName=Huge\nSetupFileName=setup.exe\n")
+        with open(package, "r+b") as f:
+            f.truncate((4 << 30) + 4096)
+        env = {"JVT_STUB_REPORT": str(self.report)}
+        result = e2e.run_windows(package, ["-e", e2e.windows_path(self.archive), "-q"], env=english(env),
+                                 timeout=RUN_TIMEOUT_S)
+        self.assertEqual(0, result.code, result)
+        self.assertIsNotNone(e2e.read_stub_report(self.report), "the installer did not run")
+
     def test_unusable_blocks_fail_quietly_with_the_extract_error(self):
         launcher = pathlib.Path(e2e.launcher_path()).read_bytes()
         archive = self.archive.read_bytes()
