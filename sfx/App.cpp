@@ -71,6 +71,8 @@ int CApp::RunStartup()
         return exit_code::kExtractFailed;
     if (!SelectCulture())
         return exit_code::kUserExit;
+    if (!CheckOwnFile())
+        return exit_code::kExtractFailed;
     if (!PrepareExtractFolder())
         return exit_code::kExtractFailed;
     return RunExtraction();
@@ -87,6 +89,11 @@ int CApp::ExitInstance()
 int CApp::DoMessageBox(const wchar_t* prompt, UINT type, UINT helpContextId)
 {
     return ShowLoggedMessageBox(prompt, type, helpContextId, m_uiLevel, &m_strings);
+}
+
+void CApp::ProcessWndProcException() noexcept
+{
+    AfxMessageBox(jvtlib::EscapeLinkMarkup(jvtlib::FormatExceptionMessage(0)), MB_ICONERROR);
 }
 
 void CApp::ShowCommandLineHelp()

@@ -10,6 +10,7 @@
 #include <jvtlib/ui/LinkMarkup.h>
 
 #include <cstdlib>
+#include <exception>
 
 namespace
 {
@@ -18,7 +19,21 @@ constexpr wchar_t kRandomNameCharacters[] = L"abcdefghijklmnopqrstuvwxyz01234567
 constexpr int kRandomNameCharacterCount = 36;
 constexpr int kRandomNameLength = 8;
 constexpr DWORD kTempPathCapacity = MAX_PATH;
+constexpr unsigned kDeleteWholeFolder
+    = jvtlib::DeleteFolderFlags::RemoveFolder | jvtlib::DeleteFolderFlags::Recursive | jvtlib::DeleteFolderFlags::ForceReadOnly;
 } // namespace
+
+void DeleteExtractionFolder(const CString& folder) noexcept
+{
+    try
+    {
+        jvtlib::DeleteFolder(folder.c_str(), kDeleteWholeFolder);
+    }
+    catch (const std::exception&)
+    {
+        // Only memory exhaustion gets here; it is ignored like a failed deletion.
+    }
+}
 
 std::wstring MakeRandomFolderName()
 {

@@ -12,6 +12,7 @@
 #include "SetupThread.h"
 #include "SfxSettings.h"
 
+#include <jvtlib/sys/Handle.h>
 #include <jvtlib/ui/IconHolder.h>
 #include <jvtlib/ui/VistaDialog.h>
 
@@ -22,7 +23,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <memory>
 
 namespace jvtlib
 {
@@ -67,13 +67,11 @@ protected:
     // The taskbar list while the window has a taskbar button; null otherwise.
     ITaskbarList3* GetTaskbarList() const noexcept { return m_taskbar.get(); }
 
-private:
-    struct ComRelease
-    {
-        void operator()(IUnknown* object) const noexcept { object->Release(); }
-    };
-    using TaskbarListPtr = std::unique_ptr<ITaskbarList3, ComRelease>;
+    // Starts the setup thread with the hand-over's parameters; false (the thread's last error
+    // set) when no thread could be started. Virtual so that a test can make the start fail.
+    virtual bool StartSetupThread(const SetupThreadParams& params);
 
+private:
     static const MessageMapEntry kMessageEntries[];
 
     // Message handlers, in the order of the run.
@@ -88,7 +86,7 @@ private:
     LRESULT OnExtractionAborted(WPARAM, LPARAM);
     LRESULT OnStartSetup(WPARAM, LPARAM);
     LRESULT OnHideWindow(WPARAM, LPARAM);
-    LRESULT OnSetupFinished(WPARAM exitCode, LPARAM status);
+    LRESULT OnSetupFinished(DWORD exitCode, SetupRunStatus status);
     LRESULT OnTaskbarButtonCreated(WPARAM, LPARAM);
 
     // Questions and reports (SelfExtractingDlgQuestions.cpp).
@@ -104,7 +102,8 @@ private:
     void InitPrettyWindow(double scale);
     void StartExtraction();
     void StartSetup();
-    void ReportSetupException();
+    // The exception that ended a worker's run, if any, in an error box.
+    void ReportWorkerException(const jvtlib::CMfcWorkerThread& worker);
     void EndRun(int exitCode, int dialogResult);
 
     // Destroyed in reverse order: font, icon control, bar, taskbar, large icon, setup
@@ -116,7 +115,7 @@ private:
     CExtractThread m_extractThread;
     CSetupThread m_setupThread;
     jvtlib::IconHolder m_largeIcon;
-    TaskbarListPtr m_taskbar;
+    jvtlib::ComPtr<ITaskbarList3> m_taskbar;
     CProgressCtrl m_progressBar;
     CStatic m_iconControl;
     CFont m_boldFont;

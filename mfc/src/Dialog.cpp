@@ -276,13 +276,9 @@ INT_PTR CDialog::HandleInitDialog(HWND window)
     {
         result = OnInitDialog();
     }
-    catch (const std::exception& error)
-    {
-        ReportHandlerFailure(error.what());
-    }
     catch (...)
     {
-        ReportHandlerFailure("Unknown exception.");
+        ReportHandlerFailure();
     }
     if (hiddenBefore && ::IsWindow(window))
         CenterInitialisedDialog(window, rectBefore);

@@ -3,7 +3,6 @@
 #include <mfc/Wnd.h>
 
 #include <algorithm>
-#include <exception>
 #include <string>
 
 namespace
@@ -12,34 +11,15 @@ namespace
 // The window property that names a window's permanent object.
 constexpr wchar_t kObjectProperty[] = L"JvtWindowObject";
 
-// Exception texts are UTF-8.
-std::wstring WideFromUtf8(const char* text)
-{
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    if (length <= 1)
-        return std::wstring();
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
-    wide.resize(static_cast<std::size_t>(length - 1));
-    return wide;
-}
-
 } // namespace
 
 const MessageMap CWnd::kMessageMap = {nullptr, nullptr, 0};
 
-void ReportHandlerFailure(const char* utf8Text) noexcept
+void ReportHandlerFailure() noexcept
 {
-    // A handler failed: the user sees why, and the window procedure returns normally (an
-    // exception must not unwind through user32's frames).
-    try
-    {
-        AfxMessageBox(WideFromUtf8(utf8Text), MB_OK | MB_ICONERROR);
-    }
-    catch (...)
-    {
-        ::OutputDebugStringW(L"A message handler failed and its report failed too\n");
-    }
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr)
+        app->ProcessWndProcException();
 }
 
 CWnd::~CWnd()
@@ -171,15 +151,9 @@ bool CWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
             handled = entry != nullptr && entry->handler(*this, wParam, lParam, result);
         }
     }
-    catch (const std::exception& error)
-    {
-        ReportHandlerFailure(error.what());
-        result = 0;
-        handled = true;
-    }
     catch (...)
     {
-        ReportHandlerFailure("Unknown exception.");
+        ReportHandlerFailure();
         result = 0;
         handled = true;
     }

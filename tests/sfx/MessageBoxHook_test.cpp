@@ -1,5 +1,7 @@
 #include "MessageBoxHook.h"
 
+#include "App.h"
+
 #include <setup/stdafx.h>
 
 #include <boost/log/core.hpp>
@@ -22,6 +24,7 @@
 #include <commctrl.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace
@@ -139,6 +142,22 @@ TEST(MessageBoxHook, VisibleMainWindowOwnsTheBoxAndIsDisabledMeanwhile)
     }
     app.m_pMainWnd = nullptr;
     ::DestroyWindow(mainWindow);
+}
+
+TEST(MessageBoxHook, DialogHandlerExceptionIsWordedLikeEveryFailure)
+{
+    CApp app;
+    app.m_uiLevel = UiLevel::Silent;
+    LogCapture capture;
+    try
+    {
+        throw std::runtime_error("Kaputt \xC3\xBC");
+    }
+    catch (...)
+    {
+        app.ProcessWndProcException();
+    }
+    EXPECT_NE(std::wstring::npos, capture.Text().find(L"4|MessageBox: text='Kaputt \u00FC.")) << capture.Text();
 }
 
 TEST(MessageBoxHook, SkippedBoxAnswersZeroAndLogsNoAnswer)

@@ -155,5 +155,7 @@ private:
     MSG m_currentMessage{};
 };
 
-// A failed handler is reported here (as AfxMessageBox with MB_ICONERROR).
-void ReportHandlerFailure(const char* utf8Text) noexcept;
+// A message handler let an exception out: the application reports it (ProcessWndProcException)
+// and the window procedure returns normally, since an exception must not unwind through
+// user32's frames. Call inside the catch block.
+void ReportHandlerFailure() noexcept;
