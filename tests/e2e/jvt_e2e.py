@@ -304,17 +304,19 @@ def read_stub_report(path):
 # --- X display for GUI runs ------------------------------------------------------------------
 
 class Xvfb:
-    """A private X server for one test (or the caller's DISPLAY with JVT_USE_DISPLAY=1);
-    DISPLAY is set for the processes started inside the block."""
+    """A private X server for one test (or the caller's DISPLAY with JVT_USE_DISPLAY=1, unless
+    own_display: a test that sends many keys needs a focus no other test can take); DISPLAY is
+    set for the processes started inside the block."""
 
-    def __init__(self):
+    def __init__(self, own_display=False):
+        self._own_display = own_display
         self.display = None
         self._process = None
         self._saved_display = None
 
     def __enter__(self):
         self._saved_display = os.environ.get("DISPLAY")
-        if os.environ.get("JVT_USE_DISPLAY") == "1" and self._saved_display:
+        if os.environ.get("JVT_USE_DISPLAY") == "1" and self._saved_display and not self._own_display:
             self.display = self._saved_display
             return self
         for number in range(XVFB_FIRST_DISPLAY, XVFB_FIRST_DISPLAY + XVFB_DISPLAY_TRIES):
@@ -430,18 +432,13 @@ def click(window, x, y):
 
 def click_at(x, y):
     """A left click at (x, y) of the screen."""
-    _xdotool("mousemove", "--sync", x, y)
+    move_to(x, y)
     _xdotool("click", "1")
 
 
-def press_at(x, y):
-    """Presses the left button at (x, y) of the screen and keeps it down (release())."""
+def move_to(x, y):
+    """Moves the mouse to (x, y) of the screen."""
     _xdotool("mousemove", "--sync", x, y)
-    _xdotool("mousedown", "1")
-
-
-def release():
-    _xdotool("mouseup", "1")
 
 
 class Pixels:

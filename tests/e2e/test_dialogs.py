@@ -1,8 +1,12 @@
 """The dialog toolkit's rich-text message box on a real screen, driven with real input: the
 white and grey bands and their separator, the size grip, anchors while the box grows, the
 buttons, Enter and Esc, Ctrl+C, a link click, and a long text that never leaves the work area.
-Once in the build's shared Wine prefix (visual styles on, 96 DPI) and once in a prefix of its
-own at 144 DPI with visual styles off, where the metrics scale and the classic paths draw.
+Once with Wine's defaults (visual styles on, 96 DPI) and once at 144 DPI with visual styles off,
+where the metrics scale and the classic paths draw.
+
+Each run has a Wine prefix and an X display of its own: the keys go to the box that has the
+focus, which no other test's window may take meanwhile, and a prefix's desktop process lives
+on the display of the first program started in it, so a private display needs a private prefix.
 
 The driver program (tests/jvtlib/ui/DialogDriver.cpp) shows the boxes one after another and
 reports each state; the test waits for those reports, never for a time."""
@@ -21,7 +25,10 @@ RUN_TIMEOUT_S = 180
 REPORT_TIMEOUT_S = 60
 SCREENSHOTS = pathlib.Path(os.environ.get("JVT_TEST_TMP", "/tmp")) / "screenshots"
 GROW_BY = (80, 60)  # the driver's F2
-# A prefix at 144 DPI without visual styles.
+HT_CLIENT = 1
+HT_BOTTOM_RIGHT = 17
+# A prefix with Wine's defaults, and one at 144 DPI without visual styles.
+DEFAULTS = []
 HIGH_DPI_CLASSIC = [
     (r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", "144"),
     (r"HKCU\Software\Wine\Fonts", "LogPixels", "REG_DWORD", "144"),
@@ -69,9 +76,9 @@ class Report:
             return self.path.read_text(encoding="utf-8").splitlines()
         return []
 
-    def wait(self, what, name=None, where=lambda fields: True):
-        """The first line "WHAT NAME ..." whose fields satisfy where, as a dict of its key=value
-        fields and "rest", the text after the name."""
+    def wait(self, what, name=None, where=lambda fields: True, after=-1):
+        """The first line "WHAT NAME ..." after line number after whose fields satisfy where, as
+        a dict of its key=value fields, "rest" (the text after the name) and "line" (its number)."""
         prefix = what if name is None else "%s %s" % (what, name)
 
         def parse(line):
@@ -81,9 +88,10 @@ class Report:
             return fields
 
         def find():
-            for line in self.lines():
-                if line == prefix or line.startswith(prefix + " "):
+            for number, line in enumerate(self.lines()):
+                if number > after and (line == prefix or line.startswith(prefix + " ")):
                     fields = parse(line)
+                    fields["line"] = number
                     if where(fields):
                         return fields
             return None
@@ -105,12 +113,15 @@ def colour(text):
 
 
 class DialogDriverTestCase(unittest.TestCase):
-    def run_driver(self, command, env, shot_suffix, dpi, themed):
-        with e2e.TempDir() as temp, e2e.Xvfb():
+    def run_driver(self, prefix_name, registry, shot_suffix, dpi, themed):
+        prefix = settings_prefix(prefix_name, registry)
+        with e2e.TempDir() as temp, e2e.Xvfb(own_display=True):
             report = Report(temp / "report.txt")
+            env = dict(os.environ, **prefix_env(prefix))  # DISPLAY is the new server's now
             with open(temp / "driver.out", "wb") as out:
-                process = subprocess.Popen([*command, e2e.windows_path(report.path)], env=env,
-                                           stdin=subprocess.DEVNULL, stdout=out, stderr=out, start_new_session=True)
+                process = subprocess.Popen([WINE64, os.environ["JVT_DIALOG_DRIVER"], e2e.windows_path(report.path)],
+                                           env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=out,
+                                           start_new_session=True)
                 try:
                     self.drive(report, temp, shot_suffix, dpi, themed)
                     self.assertEqual(0, process.wait(RUN_TIMEOUT_S))
@@ -118,6 +129,8 @@ class DialogDriverTestCase(unittest.TestCase):
                     if process.poll() is None:
                         os.killpg(process.pid, 9)
                         process.wait()
+                    # The prefix's desktop process must not outlive this display.
+                    subprocess.run([WINESERVER, "-k"], env=env, timeout=RUN_TIMEOUT_S)
 
     def screenshot_when(self, path, check):
         """A screenshot once check(pixels) holds (the window may still be painting)."""
@@ -155,12 +168,13 @@ class DialogDriverTestCase(unittest.TestCase):
         grip_box = {pixels.pixel(gx, gy) for gx in range(right - 12, right) for gy in range(bottom - 12, bottom)}
         self.assertGreater(len(grip_box), 1, "a size grip is drawn in the corner")
 
+        # The mouse over the grip is over the box's bottom-right sizing corner, elsewhere in the
+        # footer over its client area.
         window = e2e.find_window("Driver grip")[0]
-        e2e.key(window, "ctrl")  # gives the box the keyboard focus
-        e2e.press_at(right - 3, bottom - 3)
-        report.wait("sizing", "grip start")
-        e2e.release()
-        report.wait("sizing", "grip end")
+        e2e.move_to(right - 3, bottom - 3)
+        corner = report.wait("cursor", "grip hit=%d" % HT_BOTTOM_RIGHT)
+        e2e.move_to(left + 5, bottom - 5)
+        report.wait("cursor", "grip hit=%d" % HT_CLIENT, after=corner["line"])
         e2e.key(window, "F2")
         grown_size = (right - left + GROW_BY[0], bottom - top + GROW_BY[1])
 
@@ -220,13 +234,10 @@ class DialogDriverTestCase(unittest.TestCase):
 
 class DialogToolkitTest(DialogDriverTestCase):
     def test_styled_at_96_dpi(self):
-        driver = os.environ["JVT_DIALOG_DRIVER"]
-        self.run_driver([os.environ["JVT_WINE"], driver], dict(os.environ), "96dpi-styled", 96, 1)
+        self.run_driver("dialogs-defaults", DEFAULTS, "96dpi-styled", 96, 1)
 
     def test_classic_at_144_dpi(self):
-        prefix = settings_prefix("dpi144-classic", HIGH_DPI_CLASSIC)
-        env = dict(os.environ, **prefix_env(prefix))
-        self.run_driver([WINE64, os.environ["JVT_DIALOG_DRIVER"]], env, "144dpi-classic", 144, 0)
+        self.run_driver("dialogs-144dpi-classic", HIGH_DPI_CLASSIC, "144dpi-classic", 144, 0)
 
 
 if __name__ == "__main__":

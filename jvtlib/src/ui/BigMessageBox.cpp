@@ -291,9 +291,7 @@ void CBigMessageBox::SetLinkHandler(LinkHandler handler)
 BOOL CBigMessageBox::OnInitDialog()
 {
     CVistaDialog::OnInitDialog();
-    const int dpi = GetWindowDpi(m_hWnd);
-    m_metrics = GetBigMessageBoxMetrics(dpi);
-    SetFooterHeight(ScaleToDpi(1, dpi) + m_metrics.buttonHeight + 2 * m_metrics.verticalMargin);
+    m_metrics = GetBigMessageBoxMetrics(GetWindowDpi(m_hWnd));
     SetWindowText(m_caption.empty() ? CString(GetApplicationName()) : m_caption);
 
     CreateIcon();
@@ -302,6 +300,7 @@ BOOL CBigMessageBox::OnInitDialog()
     CreateBody();
     SetRichEditRtf(m_body, BuildMessageBoxRtf(m_headline, m_text), false);
     m_layout = LayoutBigMessageBox(m_metrics, GatherLayoutInput(MeasureText()));
+    // The separator line, the buttons and a margin above and below them.
     SetFooterHeight(m_layout.footerHeight);
 
     if (m_iconControl.m_hWnd != nullptr)

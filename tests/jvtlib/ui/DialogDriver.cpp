@@ -1,8 +1,8 @@
 // dialog_driver REPORT: shows the dialog toolkit's boxes one after another for a test that
 // drives them with real input (xdotool under Xvfb) and takes screenshots. Each box reports
 // "ready NAME ..." with its geometry in screen coordinates once it is shown, "size NAME ..."
-// after every size change (F2 grows a box), "sizing NAME start|end" around the system's
-// sizing mode, and "result NAME ID" when it ends; the test waits for those lines. Every
+// after every size change (F2 grows a box), "cursor NAME hit=CODE" when the mouse's hit test
+// over it changes, and "result NAME ID" when it ends; the test waits for those lines. Every
 // line is flushed at once.
 #include <jvtlib/ui/BigMessageBox.h>
 #include <jvtlib/ui/DialogFont.h>
@@ -140,15 +140,14 @@ private:
     }
 
     // The system's sizing mode, entered by a press on the size grip.
-    LRESULT OnEnterSizeMove(WPARAM, LPARAM)
+    // The mouse's hit test over the box, as the system asks for its cursor: HTBOTTOMRIGHT
+    // (17) over the size grip. Reported when it changes; the default sets the cursor.
+    bool ReportHitTest(UINT hitTest)
     {
-        Report("sizing " + m_name + " start");
-        return 0;
-    }
-    LRESULT OnExitSizeMove(WPARAM, LPARAM)
-    {
-        Report("sizing " + m_name + " end");
-        return 0;
+        if (hitTest != m_lastHitTest)
+            Report("cursor " + m_name + " hit=" + std::to_string(hitTest));
+        m_lastHitTest = hitTest;
+        return false;
     }
 
     void ReportGeometry(const char* what)
@@ -222,12 +221,15 @@ private:
     }
 
     std::string m_name;
+    UINT m_lastHitTest = 0;
 };
 
 const MessageMapEntry CDriverBox::kMessageEntries[] = {
     MessageEntry(WM_SIZE, &crack::Size<&CDriverBox::OnDriverSize>),
-    MessageEntry(WM_ENTERSIZEMOVE, &crack::Message<&CDriverBox::OnEnterSizeMove>),
-    MessageEntry(WM_EXITSIZEMOVE, &crack::Message<&CDriverBox::OnExitSizeMove>),
+    MessageEntry(WM_SETCURSOR,
+                 [](CWnd& box, WPARAM, LPARAM lParam, LRESULT&) {
+                     return static_cast<CDriverBox&>(box).ReportHitTest(LOWORD(lParam));
+                 }),
 };
 const MessageMap CDriverBox::kMessageMap = {&jvtlib::CBigMessageBox::kMessageMap, kMessageEntries,
                                             std::size(kMessageEntries)};
