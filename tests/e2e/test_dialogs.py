@@ -2,7 +2,8 @@
 white and grey bands and their separator, the size grip, anchors while the box grows, the
 buttons, Enter and Esc, Ctrl+C, a link click, and a long text that never leaves the work area.
 Once with Wine's defaults (visual styles on, 96 DPI) and once at 144 DPI with visual styles off,
-where the metrics scale and the classic paths draw.
+where the metrics scale and the classic paths draw. And the launcher's help, which is such a
+box, in English and German.
 
 Each run has a Wine prefix and an X display of its own: the keys go to the box that has the
 focus, which no other test's window may take meanwhile, and a prefix's desktop process lives
@@ -113,17 +114,20 @@ def colour(text):
 
 
 class DialogDriverTestCase(unittest.TestCase):
-    def run_driver(self, prefix_name, registry, shot_suffix, dpi, themed):
+    @contextlib.contextmanager
+    def program(self, prefix_name, registry, args, extra_env=None):
+        """Runs the Windows program with its arguments in the prefix, on a display of its own;
+        yields (process, temp folder, environment). The program must have ended at the block's
+        end; the prefix's processes are ended with it."""
         prefix = settings_prefix(prefix_name, registry)
         with e2e.TempDir() as temp, e2e.Xvfb(own_display=True):
-            report = Report(temp / "report.txt")
             env = dict(os.environ, **prefix_env(prefix))  # DISPLAY is the new server's now
-            with open(temp / "driver.out", "wb") as out:
-                process = subprocess.Popen([WINE64, os.environ["JVT_DIALOG_DRIVER"], e2e.windows_path(report.path)],
-                                           env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=out,
-                                           start_new_session=True)
+            env.update(extra_env or {})
+            with open(temp / "program.out", "wb") as out:
+                process = subprocess.Popen([WINE64, *args], env=env, stdin=subprocess.DEVNULL, stdout=out,
+                                           stderr=out, start_new_session=True)
                 try:
-                    self.drive(report, temp, shot_suffix, dpi, themed)
+                    yield process, temp, env
                     self.assertEqual(0, process.wait(RUN_TIMEOUT_S))
                 finally:
                     if process.poll() is None:
@@ -131,6 +135,13 @@ class DialogDriverTestCase(unittest.TestCase):
                         process.wait()
                     # The prefix's desktop process must not outlive this display.
                     subprocess.run([WINESERVER, "-k"], env=env, timeout=RUN_TIMEOUT_S)
+
+    def run_driver(self, prefix_name, registry, shot_suffix, dpi, themed):
+        with e2e.TempDir() as reports:
+            report = Report(reports / "report.txt")
+            args = [os.environ["JVT_DIALOG_DRIVER"], e2e.windows_path(report.path)]
+            with self.program(prefix_name, registry, args) as (_, temp, _env):
+                self.drive(report, temp, shot_suffix, dpi, themed)
 
     def screenshot_when(self, path, check):
         """A screenshot once check(pixels) holds (the window may still be painting)."""
@@ -233,6 +244,35 @@ class DialogDriverTestCase(unittest.TestCase):
 
 
 class DialogToolkitTest(DialogDriverTestCase):
+    def test_help_is_a_rich_text_box_in_the_message_font(self):
+        """The launcher's help (-q does not hide it) in English and German."""
+        cases = {
+            "en": ({"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8"}, "Setup Self-Extractor", "Usage: setup.exe"),
+            "de": ({"LANG": "de_DE.UTF-8", "LC_ALL": "de_DE.UTF-8"}, "Selbstentpackendes Setup",
+                   "Verwendung: setup.exe"),
+        }
+        SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+        for language, (env, title, usage) in cases.items():
+            with self.subTest(language), \
+                    self.program("dialogs-defaults", DEFAULTS, [os.environ["JVT_LAUNCHER"], "-q", "/?"], env) as \
+                    (_, temp, full_env):
+                window = e2e.find_window(title, timeout=REPORT_TIMEOUT_S)[0]
+                info_path = temp / "info.txt"
+                with open(info_path, "wb") as out:
+                    subprocess.run([WINE64, os.environ["JVT_WINDOW_INFO"], title], env=full_env,
+                                   stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.DEVNULL,
+                                   timeout=RUN_TIMEOUT_S)
+                lines = info_path.read_text(encoding="utf-8", errors="replace").splitlines()
+                self.assertIn("class=#32770", lines)
+                self.assertIn("child=richedit50w", [line.lower() for line in lines],
+                              "a rich-text box, not the system's message box")
+                self.assertTrue(any(line.startswith("text=" + usage) for line in lines), lines)
+                fonts = dict(line.split("=", 1) for line in lines if "font=" in line)
+                if "font" in fonts:
+                    self.assertEqual(fonts["message_font"], fonts["font"], "the system's message font")
+                e2e.screenshot_painted(SCREENSHOTS / ("help-%s.png" % language), window)
+                e2e.key(window, "Return")
+
     def test_styled_at_96_dpi(self):
         self.run_driver("dialogs-defaults", DEFAULTS, "96dpi-styled", 96, 1)
 
