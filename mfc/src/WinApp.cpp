@@ -62,6 +62,11 @@ CWinApp* AfxGetApp() noexcept
     return g_app;
 }
 
+const wchar_t* AfxGetAppName() noexcept
+{
+    return g_app != nullptr && g_app->m_pszAppName != nullptr ? g_app->m_pszAppName : L"";
+}
+
 CWinThread* AfxGetThread() noexcept
 {
     // Only the UI thread runs framework code; workers are plain threads.

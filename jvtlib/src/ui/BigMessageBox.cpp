@@ -1,6 +1,5 @@
 #include <jvtlib/ui/BigMessageBox.h>
 
-#include <jvtlib/localization/IStringResources.h>
 #include <jvtlib/ui/Dpi.h>
 #include <jvtlib/ui/RtfText.h>
 #include <jvtlib/ui/WindowFlash.h>
@@ -8,8 +7,8 @@
 #include <mfc/WinApp.h>
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
-#include <numeric>
 
 namespace jvtlib
 {
@@ -26,24 +25,6 @@ constexpr long kNoWrap = 1;
 constexpr long kWrapAtWidth = 0;
 constexpr WPARAM kCopyKey = 'C';
 
-BigMessageBoxMetrics ScaleMetrics(int dpi) noexcept
-{
-    BigMessageBoxMetrics metrics;
-    metrics.horizontalMargin = ScaleToDpi(12, dpi);
-    metrics.verticalMargin = ScaleToDpi(12, dpi);
-    metrics.minButtonWidth = ScaleToDpi(90, dpi);
-    metrics.buttonHeight = ScaleToDpi(26, dpi);
-    metrics.buttonGap = ScaleToDpi(8, dpi);
-    metrics.labelSpacing = ScaleToDpi(8, dpi);
-    metrics.minWidth = ScaleToDpi(270, dpi);
-    metrics.minTextHeight = ScaleToDpi(60, dpi);
-    metrics.maxTextWidth = ScaleToDpi(600, dpi);
-    metrics.maxTextHeight = ScaleToDpi(360, dpi);
-    metrics.iconWidth = ScaleToDpi(32, dpi);
-    metrics.iconHeight = ScaleToDpi(32, dpi);
-    return metrics;
-}
-
 const wchar_t* StandardIconName(BigMessageBoxIcon icon) noexcept
 {
     switch (icon)
@@ -59,12 +40,6 @@ const wchar_t* StandardIconName(BigMessageBoxIcon icon) noexcept
 std::wstring TextOrEmpty(const wchar_t* text)
 {
     return text != nullptr ? std::wstring(text) : std::wstring();
-}
-
-const wchar_t* GetApplicationName() noexcept
-{
-    const CWinApp* app = AfxGetApp();
-    return app != nullptr && app->m_pszAppName != nullptr ? app->m_pszAppName : L"";
 }
 
 // A device context of the box with the box's font selected, for measuring labels.
@@ -114,139 +89,7 @@ SIZE MaxClientSize(HWND window)
     return {(work.right - work.left) - (frame.right - frame.left), (work.bottom - work.top) - (frame.bottom - frame.top)};
 }
 
-struct ButtonKey
-{
-    int id;
-    const wchar_t* key;
-};
-// Abort shows the "Cancel" text, Try Again "Retry" and Continue "Ignore"; the ids stay.
-constexpr ButtonKey kButtonKeys[] = {
-    {IDOK, L"OK"},         {IDCANCEL, L"Cancel"}, {IDABORT, L"Cancel"},    {IDRETRY, L"Retry"}, {IDTRYAGAIN, L"Retry"},
-    {IDIGNORE, L"Ignore"}, {IDCONTINUE, L"Ignore"}, {IDYES, L"Yes"}, {IDNO, L"No"},
-};
-
-CString ButtonLabel(const IStringResources* strings, int id)
-{
-    for (const ButtonKey& entry : kButtonKeys)
-    {
-        if (entry.id != id)
-            continue;
-        const std::wstring text = strings != nullptr ? strings->GetString(entry.key) : std::wstring();
-        return text.empty() ? CString(entry.key) : CString(text);
-    }
-    return CString();
-}
-
-std::vector<int> ButtonIdsOf(UINT type)
-{
-    switch (type & MB_TYPEMASK)
-    {
-    case MB_OK: return {IDOK};
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    case MB_CANCELTRYCONTINUE: return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
-    default: return {};
-    }
-}
-
-BigMessageBoxIcon IconOf(UINT type) noexcept
-{
-    switch (type & MB_ICONMASK)
-    {
-    case MB_ICONHAND: return BigMessageBoxIcon::Error;
-    case MB_ICONQUESTION: return BigMessageBoxIcon::Question;
-    case MB_ICONEXCLAMATION: return BigMessageBoxIcon::Warning;
-    case MB_ICONASTERISK: return BigMessageBoxIcon::Information;
-    default: return BigMessageBoxIcon::None;
-    }
-}
 } // namespace
-
-BigMessageBoxMetrics GetBigMessageBoxMetrics(int dpi) noexcept
-{
-    return ScaleMetrics(dpi);
-}
-
-BigMessageBoxLayout LayoutBigMessageBox(const BigMessageBoxMetrics& m, const BigMessageBoxLayoutInput& input)
-{
-    BigMessageBoxLayout layout;
-    LONG textWidth = input.text.cx;
-    LONG textHeight = input.text.cy;
-    if (textHeight > m.maxTextHeight)
-    {
-        // Room for the scroll bar; a fixed-size box shows the whole height instead.
-        textWidth += input.scrollBarWidth;
-        if (!input.fixedSize)
-        {
-            textHeight = m.maxTextHeight;
-            layout.resizable = true;
-            layout.textScrolls = true;
-        }
-    }
-    textHeight = std::max<LONG>(textHeight, m.minTextHeight);
-
-    std::vector<int> buttonWidths;
-    for (const int label : input.labelWidths)
-        buttonWidths.push_back(std::max(label + 2 * m.labelSpacing, m.minButtonWidth));
-    const int buttonsTotal = std::accumulate(buttonWidths.begin(), buttonWidths.end(), 0) +
-                             static_cast<int>(buttonWidths.empty() ? 0 : buttonWidths.size() - 1) * m.buttonGap;
-
-    int iconColumn = 0;
-    if (input.hasIcon)
-    {
-        iconColumn = m.iconWidth + m.horizontalMargin;
-        textHeight = std::max<LONG>(textHeight, m.iconHeight);
-    }
-
-    layout.footerHeight = input.separatorThickness + m.buttonHeight + 2 * m.verticalMargin;
-    LONG width = m.horizontalMargin + iconColumn + textWidth;
-    LONG height = 2 * m.verticalMargin + textHeight + layout.footerHeight;
-    const LONG required = std::max(buttonsTotal + 2 * m.horizontalMargin, m.minWidth);
-    if (width < required)
-    {
-        textWidth += required - width;
-        width = required;
-    }
-
-    // Never past the work area: the text scrolls instead.
-    if (height > input.maxClient.cy)
-    {
-        const LONG shown = std::max<LONG>(m.minTextHeight, textHeight - (height - input.maxClient.cy));
-        if (shown < textHeight)
-        {
-            if (!layout.textScrolls && input.text.cy <= m.maxTextHeight)
-            {
-                textWidth += input.scrollBarWidth;
-                width += input.scrollBarWidth;
-            }
-            height -= textHeight - shown;
-            textHeight = shown;
-            layout.textScrolls = true;
-        }
-    }
-    if (width > input.maxClient.cx)
-    {
-        const LONG narrower = std::max<LONG>(0, textWidth - (width - input.maxClient.cx));
-        width -= textWidth - narrower;
-        textWidth = narrower;
-        layout.textScrolls = true;  // the text wraps into more lines than measured
-    }
-
-    layout.client = {width, height};
-    layout.body = {iconColumn + m.horizontalMargin, m.verticalMargin, iconColumn + m.horizontalMargin + textWidth,
-                   m.verticalMargin + textHeight};
-    LONG x = width - m.horizontalMargin - buttonsTotal;
-    const LONG y = height - m.verticalMargin - m.buttonHeight;
-    for (const int buttonWidth : buttonWidths)
-    {
-        layout.buttons.push_back({x, y, x + buttonWidth, y + m.buttonHeight});
-        x += buttonWidth + m.buttonGap;
-    }
-    return layout;
-}
 
 const MessageMapEntry CBigMessageBox::kMessageEntries[] = {
     AnyCommandEntry(&crack::AnyCommand<&CBigMessageBox::OnCommand>),
@@ -292,7 +135,7 @@ BOOL CBigMessageBox::OnInitDialog()
 {
     CVistaDialog::OnInitDialog();
     m_metrics = GetBigMessageBoxMetrics(GetWindowDpi(m_hWnd));
-    SetWindowText(m_caption.empty() ? CString(GetApplicationName()) : m_caption);
+    SetWindowText(m_caption.empty() ? CString(AfxGetAppName()) : m_caption);
 
     CreateIcon();
     if (m_buttons.empty())
@@ -539,21 +382,6 @@ LRESULT CBigMessageBox::OnShown(WPARAM, LPARAM)
     if (HasFlag(BigMessageBoxFlags::FlashOwner))
         FlashOwnerWindow(m_hWnd, FLASHW_ALL, 0, 0);
     return 0;
-}
-
-int ShowBigMessageBox(CWnd* parent, const IStringResources* strings, const wchar_t* caption, const wchar_t* headline,
-                      const wchar_t* text, UINT type, BigMessageBoxFlags flags)
-{
-    CBigMessageBox box(parent, caption != nullptr ? caption : GetApplicationName(), headline, text, IconOf(type),
-                       flags);
-    // MB_DEFBUTTON1 to MB_DEFBUTTON4 mark the first to fourth button.
-    const std::size_t defaultPosition = (type >> 8) & 0xF;
-    const std::vector<int> ids = ButtonIdsOf(type);
-    for (std::size_t position = 0; position < ids.size(); ++position)
-        box.AddButton(ids[position], ButtonLabel(strings, ids[position]), position == defaultPosition);
-    if (ids.empty())
-        box.AddButton(IDOK, ButtonLabel(strings, IDOK), true);
-    return static_cast<int>(box.DoModal());
 }
 
 } // namespace jvtlib

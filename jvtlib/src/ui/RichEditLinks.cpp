@@ -154,12 +154,6 @@ const RichEditLink* FindKeptLink(const CRichEditCtrlEx& control, LONG first, LON
     return nullptr;
 }
 
-CString GetApplicationName()
-{
-    const CWinApp* app = AfxGetApp();
-    return app != nullptr && app->m_pszAppName != nullptr ? CString(app->m_pszAppName) : CString();
-}
-
 // The framework's wait cursor while Explorer takes the request; restored on every path.
 class WaitCursor
 {
@@ -296,7 +290,7 @@ void OnLinkClicked(CWnd* dialog, CRichEditCtrlEx& control, const ENLINK* link, L
     {
         const std::wstring message = target + L"\n\n" + FormatExceptionMessage(0);
         HWND owner = dialog != nullptr ? dialog->GetSafeHwnd() : nullptr;
-        ::MessageBoxW(owner, message.c_str(), GetApplicationName().c_str(), MB_ICONERROR | MB_OK);
+        ::MessageBoxW(owner, message.c_str(), AfxGetAppName(), MB_ICONERROR | MB_OK);
     }
 }
 

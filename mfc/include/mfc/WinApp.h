@@ -38,6 +38,8 @@ private:
 };
 
 CWinApp* AfxGetApp() noexcept;
+// The application's name (the caption of the framework's message boxes); empty without one.
+const wchar_t* AfxGetAppName() noexcept;
 CWinThread* AfxGetThread() noexcept;
 
 // Shows a message box through the application's DoMessageBox hook.
