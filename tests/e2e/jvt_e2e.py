@@ -77,6 +77,15 @@ class TempDir:
         return False
 
 
+def temp_dir_of(test, prefix="e2e-"):
+    """A TempDir for the unittest test case, entered now and removed by its clean-ups (which run
+    last added first: a file system a test mounts in it later goes before the folder)."""
+    temp = TempDir(prefix)
+    path = temp.__enter__()
+    test.addCleanup(temp.__exit__, None, None, None)
+    return path
+
+
 # --- archives and packages -------------------------------------------------------------------
 
 def _run_tool(command, cwd=None):

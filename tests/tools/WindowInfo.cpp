@@ -1,8 +1,10 @@
 // window_info TITLE: describes the top-level window with this title (of any process in the
-// Wine prefix): "class=...", one "child=..." and "text=..." per child window, "font=..." (the
-// face of the window's font) and "message_font=..." (the system's message font). Exit code 1 when no
-// such window exists.
+// Wine prefix): "class=...", one "child=..." and "text=..." per child window (a list view adds
+// "items=..." and "selected=..."), "font=..." (the face of the window's font) and
+// "message_font=..." (the system's message font). Exit code 1 when no such window exists.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
@@ -40,8 +42,15 @@ std::wstring TextOf(HWND child)
 
 BOOL CALLBACK PrintChild(HWND child, LPARAM)
 {
-    Print("child", ClassOf(child));
+    const std::wstring className = ClassOf(child);
+    Print("child", className);
     Print("text", TextOf(child));
+    // Counts cross processes; item texts would need memory of the list's process.
+    if (className == WC_LISTVIEWW)
+    {
+        Print("items", std::to_wstring(::SendMessageW(child, LVM_GETITEMCOUNT, 0, 0)));
+        Print("selected", std::to_wstring(::SendMessageW(child, LVM_GETSELECTEDCOUNT, 0, 0)));
+    }
     return TRUE;
 }
 } // namespace
