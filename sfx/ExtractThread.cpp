@@ -4,6 +4,7 @@
 #include "ExtractThread.h"
 
 #include "ExtractCallback.h"
+#include "ExtractionTimeArchive.h"
 
 #include <jvtlib/io/Folders.h>
 #include <jvtlib/text/Utf8.h>
@@ -241,6 +242,7 @@ void CExtractThread::Extract()
     options.StdOutMode = false;
 
     const CObjectVector<COpenType> types = SevenZipTypeWithSearchLimit(*codecs);
+    StampItemsWithExtractionTime(*codecs, types.Front().FormatIndex);
     const CIntVector excludedFormats;
     UStringVector archivePaths;
     archivePaths.Add(UString(m_archivePath.c_str()));
