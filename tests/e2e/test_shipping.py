@@ -1,0 +1,121 @@
+"""The cases every build of the launcher must pass, the shipping 32-bit one included, which runs
+them under emulation (about a minute for each 32-bit process): an installation that hands back
+the installer's exit code, a Windows Installer package, a damaged package and an extract-only
+run. The helpers (runexit, the stub installer) may be 64-bit; the launcher is the build's own."""
+import os
+import pathlib
+import shutil
+import subprocess
+import unittest
+
+import jvt_e2e as e2e
+
+SFX_E_EXTRACT = 0x20001004
+REBOOT_REQUIRED = 3010
+# A 32-bit process takes about a minute under emulation; a Windows Installer run has two more.
+RUN_TIMEOUT_S = 900
+ENGLISH = {"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8"}
+MSI_SOURCE = """<?xml version="1.0" encoding="utf-8"?>
+<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
+  <Product Id="*" Name="Jvt Shipping Product" Language="1033" Version="1.0.0" Manufacturer="Jvt"
+           UpgradeCode="0b7f5a52-3c1e-4f43-9a0d-5d1c2e8b9f11">
+    <Package InstallerVersion="200" Compressed="yes" InstallScope="perMachine"/>
+    <Media Id="1" Cabinet="product.cab" EmbedCab="yes"/>
+    <Directory Id="TARGETDIR" Name="SourceDir">
+      <Directory Id="ProgramFilesFolder">
+        <Directory Id="INSTALLDIR" Name="JvtShippingProduct">
+          <Component Id="Main" Guid="8d2e6c1a-7b4f-4e0a-9c3d-2f5a1b6e7c02">
+            <File Id="ReadMe" Source="readme.txt"/>
+          </Component>
+        </Directory>
+      </Directory>
+    </Directory>
+    <Feature Id="All" Level="1"><ComponentRef Id="Main"/></Feature>
+  </Product>
+</Wix>
+"""
+
+
+class ShippingTest(unittest.TestCase):
+    def setUp(self):
+        temp_dir = e2e.TempDir()
+        self.dir = temp_dir.__enter__()
+        self.addCleanup(temp_dir.__exit__, None, None, None)
+        self.payload = self.dir / "payload"
+        (self.payload / "data").mkdir(parents=True)
+        (self.payload / "data" / "readme.txt").write_text("payload\n")
+        # The launcher's own temporary folder: what it leaves behind shows there.
+        self.temp = self.dir / "temp"
+        self.temp.mkdir()
+        self.report = self.dir / "report.txt"
+
+    def package(self, config):
+        archive = e2e.make_archive(self.payload, self.dir / "payload.7z")
+        return e2e.make_package(self.dir / "shipping.exe", config, archive)
+
+    def run_package(self, package, args):
+        env = dict(ENGLISH, JVT_RUNEXIT_TEMP=e2e.windows_path(self.temp), JVT_STUB_REPORT=str(self.report))
+        return e2e.run_windows(package, args, env=env, timeout=RUN_TIMEOUT_S)
+
+    def assert_temp_is_clean(self):
+        self.assertEqual([], sorted(os.listdir(self.temp)), "the launcher left files in its temporary folder")
+
+    def test_installation_passes_the_installers_exit_code_through(self):
+        shutil.copy(e2e.stub_path(), self.payload / "setup.exe")
+        (self.payload / "stub_exit_code.txt").write_text(str(REBOOT_REQUIRED))
+        package = self.package('[main]\nSetupFileName=setup.exe\nSetupParams=/param "with blank"\n')
+        result = self.run_package(package, ["-q"])
+        self.assertEqual(REBOOT_REQUIRED, result.code, result)
+        report = e2e.read_stub_report(self.report)
+        self.assertIsNotNone(report, "the installer did not run")
+        self.assertIn(("arg1", "/param"), report)
+        self.assertIn(("arg2", "with blank"), report)
+        self.assertIn(("file", "data\\readme.txt"), report)
+        self.assert_temp_is_clean()
+
+    def test_windows_installer_package_is_installed(self):
+        (self.dir / "readme.txt").write_text("installed by msiexec\n")
+        (self.dir / "product.wxs").write_text(MSI_SOURCE)
+        shutil.rmtree(self.payload)
+        self.payload.mkdir()
+        subprocess.run(["wixl", "-a", "x86", "-o", str(self.payload / "product.msi"), "product.wxs"], cwd=self.dir,
+                       check=True, capture_output=True)
+        result = self.run_package(self.package("[main]\nSetupFileName=product.msi\nSetupParams=/qn\n"), ["-q"])
+        self.assertEqual(0, result.code, result)
+        # A 32-bit package goes to the 32-bit program folder on 64-bit Windows.
+        drive_c = pathlib.Path(os.environ["JVT_WINEPREFIX"]) / "drive_c"
+        installed = [drive_c / folder / "JvtShippingProduct" / "readme.txt"
+                     for folder in ("Program Files (x86)", "Program Files")]
+        self.assertTrue(any(path.exists() for path in installed), "msiexec did not install the product")
+        self.assert_temp_is_clean()
+
+    def test_damaged_package_fails_cleanly(self):
+        shutil.copy(e2e.stub_path(), self.payload / "setup.exe")
+        (self.payload / "data" / "text.txt").write_text("line of text\n" * 20000)
+        package = self.package("[main]\nSetupFileName=setup.exe\n")
+        data = bytearray(package.read_bytes())
+        archive_size = (self.dir / "payload.7z").stat().st_size
+        # The packed data of the archive, after its start header.
+        middle = len(data) - archive_size // 2
+        data[middle:middle + 16] = bytes(b ^ 0xFF for b in data[middle:middle + 16])
+        package.write_bytes(data)
+        result = self.run_package(package, ["-q"])
+        self.assertEqual(SFX_E_EXTRACT, result.code, result)
+        self.assertFalse(self.report.exists(), "the installer of a damaged package ran")
+        self.assert_temp_is_clean()
+
+    def test_extract_only_writes_the_files_and_ends_with_zero(self):
+        (self.payload / "data" / "second.bin").write_bytes(bytes(range(256)) * 1000)
+        out = self.dir / "out"
+        result = self.run_package(self.package("[main]\n"), ["-x", e2e.windows_path(out), "-q"])
+        self.assertEqual(0, result.code, result)
+        self.assertEqual("payload\n", (out / "data" / "readme.txt").read_text())
+        self.assertEqual(bytes(range(256)) * 1000, (out / "data" / "second.bin").read_bytes())
+        self.assert_temp_is_clean()
+
+    # The own-file check (a package whose length differs from the recorded one fails with
+    # SFX_E_EXTRACT) belongs here once the launcher has it.
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
