@@ -25,7 +25,8 @@ import time
 
 DEFAULT_TIMEOUT_S = 120
 TOOL_TIMEOUT_S = 300
-WINDOW_TIMEOUT_S = 20
+# Bounds only a failure: a slow, busy machine may take long to show a window.
+WINDOW_TIMEOUT_S = 120
 POLL_INTERVAL_S = 0.1
 KILL_GRACE_S = 5
 XVFB_FIRST_DISPLAY = 90
