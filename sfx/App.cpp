@@ -64,6 +64,8 @@ int CApp::RunStartup()
         return exit_code::kExtractFailed;
     if (!SelectCulture())
         return exit_code::kUserExit;
+    if (!CheckOwnFile())
+        return exit_code::kExtractFailed;
     if (!PrepareExtractFolder())
         return exit_code::kExtractFailed;
     return RunExtraction();
@@ -80,6 +82,11 @@ int CApp::ExitInstance()
 int CApp::DoMessageBox(const wchar_t* prompt, UINT type, UINT helpContextId)
 {
     return ShowLoggedMessageBox(prompt, type, helpContextId, m_uiLevel, &m_strings);
+}
+
+void CApp::ProcessWndProcException() noexcept
+{
+    AfxMessageBox(jvtlib::FormatExceptionMessage(0), MB_ICONERROR);
 }
 
 void CApp::ShowCommandLineHelp()

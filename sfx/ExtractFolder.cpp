@@ -9,6 +9,7 @@
 #include <jvtlib/text/StringUtils.h>
 
 #include <cstdlib>
+#include <exception>
 
 namespace
 {
@@ -17,7 +18,21 @@ constexpr wchar_t kRandomNameCharacters[] = L"abcdefghijklmnopqrstuvwxyz01234567
 constexpr int kRandomNameCharacterCount = 36;
 constexpr int kRandomNameLength = 8;
 constexpr DWORD kTempPathCapacity = MAX_PATH;
+constexpr unsigned kDeleteWholeFolder
+    = jvtlib::DeleteFolderFlags::RemoveFolder | jvtlib::DeleteFolderFlags::Recursive | jvtlib::DeleteFolderFlags::ForceReadOnly;
 } // namespace
+
+void DeleteExtractionFolder(const CString& folder) noexcept
+{
+    try
+    {
+        jvtlib::DeleteFolder(folder.c_str(), kDeleteWholeFolder);
+    }
+    catch (const std::exception&)
+    {
+        // Only memory exhaustion gets here; it is ignored like a failed deletion.
+    }
+}
 
 std::wstring MakeRandomFolderName()
 {

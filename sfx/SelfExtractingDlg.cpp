@@ -1,6 +1,7 @@
 #include "SelfExtractingDlg.h"
 
 #include "EnterPasswordDlg.h"
+#include "ExtractFolder.h"
 #include "ProgressTitle.h"
 #include "SetupCommandLine.h"
 #include "res/ResourceIds.h"
@@ -15,10 +16,13 @@
 
 #include <commctrl.h>
 
+#include <boost/throw_exception.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <iterator>
+#include <system_error>
 
 namespace
 {
@@ -31,7 +35,6 @@ constexpr double kDefaultDpi = 96.0;
 constexpr int kLargeIconSize = 48;            // pixels at 96 DPI
 constexpr int kIconToTextGap = 9;             // horizontal dialog units
 constexpr int kPercentDivisor = 10;           // per mille to percent
-constexpr HRESULT kDiskFullResult = HRESULT_FROM_WIN32(ERROR_DISK_FULL);
 // ChangeWindowMessageFilterEx's MSGFLT_ALLOW (the headers declare it only from Windows 7 on).
 constexpr DWORD kMessageFilterAllow = 1;
 
@@ -79,6 +82,22 @@ double GetWindowScale(HWND window)
     return scale;
 }
 
+// The exception being handled, worded like every failure the user sees, in an error box
+// through the hook. Call inside a catch block.
+void ShowCurrentException()
+{
+    AfxMessageBox(jvtlib::FormatExceptionMessage(0), MB_ICONERROR);
+}
+
+// WM_SETUP_FINISHED: wParam the installer's exit code, lParam a SetupRunStatus.
+template <auto Handler>
+bool SetupFinished(CDialog& dialog, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    result = (static_cast<crack::HandlerClass<Handler>&>(dialog).*Handler)(static_cast<DWORD>(wParam),
+                                                                          static_cast<SetupRunStatus>(lParam));
+    return true;
+}
+
 RECT GetClientRectOf(const CWnd& dialog, HWND control)
 {
     RECT rect{};
@@ -93,7 +112,7 @@ const MessageMapEntry CSelfExtractingDlg::kMessageEntries[] = {
     MessageEntry(WM_WINDOWPOSCHANGED, &crack::WindowPosChanged<&CSelfExtractingDlg::OnWindowPosChanged>),
     MessageEntry(WM_START_EXTRACT, &crack::Message<&CSelfExtractingDlg::OnStartExtraction>),
     MessageEntry(WM_SETUP_STARTED, &crack::Message<&CSelfExtractingDlg::OnHideWindow>),
-    MessageEntry(WM_SETUP_FINISHED, &crack::Message<&CSelfExtractingDlg::OnSetupFinished>),
+    MessageEntry(WM_SETUP_FINISHED, &SetupFinished<&CSelfExtractingDlg::OnSetupFinished>),
     MessageEntry(WM_EXTRACT_DONE, &crack::Message<&CSelfExtractingDlg::OnStartSetup>),
     MessageEntry(WM_EXTRACT_CANCELLED, &crack::Message<&CSelfExtractingDlg::OnExtractionAborted>),
     MessageEntry(WM_EXTRACT_FAILED, &crack::Message<&CSelfExtractingDlg::OnExtractionEnded>),
@@ -289,7 +308,7 @@ LRESULT CSelfExtractingDlg::OnExtractionError(WPARAM error, LPARAM)
         return 0;
     const auto& record = *reinterpret_cast<const ExtractError*>(error);
     if (!m_settings.extractOnly && record.kind == ExtractErrorKind::SystemError &&
-        record.code == static_cast<std::uint32_t>(kDiskFullResult))
+        record.code == static_cast<std::uint32_t>(kExtractDiskFull))
     {
         m_retryRequested = AskChooseTempDir(record.size);
         return 0;
@@ -309,6 +328,9 @@ LRESULT CSelfExtractingDlg::OnDeletingTempFiles(WPARAM, LPARAM)
 
 LRESULT CSelfExtractingDlg::OnExtractionEnded(WPARAM, LPARAM)
 {
+    m_extractThread.Wait();
+    // A failure that is not 7-Zip's came without a record: it is worded here.
+    ReportWorkerException(m_extractThread);
     if (!m_retryRequested)
     {
         EndRun(exit_code::kExtractFailed, IDCANCEL);
@@ -318,7 +340,6 @@ LRESULT CSelfExtractingDlg::OnExtractionEnded(WPARAM, LPARAM)
     SetProgressState(PBST_NORMAL);
     SetProgress(0);
     SetDlgItemText(IDC_STATUS_TEXT, GetText(L"SfxProgressText"));
-    m_extractThread.Wait();
     m_extractParams.extractFolder = m_settings.extractFolder;
     StartExtraction();
     return 0;
@@ -351,17 +372,21 @@ LRESULT CSelfExtractingDlg::OnStartSetup(WPARAM, LPARAM)
 void CSelfExtractingDlg::StartSetup()
 {
     // Without a thread no WM_SETUP_FINISHED would come and the run would never end: a
-    // failure here ends it as a failed launch.
+    // failure here ends it as a failed launch, says why, and leaves nothing of the run behind.
     try
     {
         const SetupThreadParams params = BuildSetupThreadParams(m_hWnd, m_settings);
-        if (m_setupThread.StartWithParams(params))
+        if (StartSetupThread(params))
             return;
+        const DWORD error = ::GetLastError();
+        BOOST_THROW_EXCEPTION(
+            std::system_error(static_cast<int>(error), std::system_category(), "The setup could not be started"));
     }
     catch (...)
     {
-        AfxMessageBox(jvtlib::FormatExceptionMessage(0), MB_ICONERROR);
+        ShowCurrentException();
     }
+    DeleteExtractionFolder(m_settings.extractFolder);
     EndRun(exit_code::kLaunchFailed, IDOK);
 }
 
@@ -371,20 +396,25 @@ LRESULT CSelfExtractingDlg::OnHideWindow(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT CSelfExtractingDlg::OnSetupFinished(WPARAM exitCode, LPARAM status)
+bool CSelfExtractingDlg::StartSetupThread(const SetupThreadParams& params)
+{
+    return m_setupThread.StartWithParams(params);
+}
+
+LRESULT CSelfExtractingDlg::OnSetupFinished(DWORD exitCode, SetupRunStatus status)
 {
     m_setupThread.Wait();
-    switch (static_cast<SetupRunStatus>(status))
+    switch (status)
     {
     case SetupRunStatus::Ran:
-        m_exitCode = static_cast<int>(static_cast<DWORD>(exitCode));
+        m_exitCode = static_cast<int>(exitCode);
         break;
     case SetupRunStatus::Cancelled:
         m_exitCode = exit_code::kUserExit;
         break;
     case SetupRunStatus::Failed:
     default:
-        ReportSetupException();
+        ReportWorkerException(m_setupThread);
         m_exitCode = exit_code::kLaunchFailed;
         break;
     }
@@ -392,9 +422,9 @@ LRESULT CSelfExtractingDlg::OnSetupFinished(WPARAM exitCode, LPARAM status)
     return 0;
 }
 
-void CSelfExtractingDlg::ReportSetupException()
+void CSelfExtractingDlg::ReportWorkerException(const jvtlib::CMfcWorkerThread& worker)
 {
-    const std::exception_ptr failure = m_setupThread.GetException();
+    const std::exception_ptr failure = worker.GetException();
     if (!failure)
         return;
     try
@@ -403,22 +433,17 @@ void CSelfExtractingDlg::ReportSetupException()
     }
     catch (...)
     {
-        AfxMessageBox(jvtlib::FormatExceptionMessage(0), MB_ICONERROR);
+        ShowCurrentException();
     }
 }
 
 LRESULT CSelfExtractingDlg::OnTaskbarButtonCreated(WPARAM, LPARAM)
 {
     // Sent again after an Explorer restart: start afresh each time.
-    m_taskbar.reset();
-    ITaskbarList3* taskbar = nullptr;
     if (SUCCEEDED(::CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
-                                     reinterpret_cast<void**>(&taskbar))))
-    {
-        m_taskbar.reset(taskbar);
-        if (FAILED(m_taskbar->HrInit()))
-            m_taskbar.reset();
-    }
+                                     reinterpret_cast<void**>(m_taskbar.put())))
+        && FAILED(m_taskbar->HrInit()))
+        m_taskbar.reset();
     return 0;
 }
 

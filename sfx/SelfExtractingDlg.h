@@ -12,6 +12,7 @@
 #include "SetupThread.h"
 #include "SfxSettings.h"
 
+#include <jvtlib/sys/Handle.h>
 #include <jvtlib/ui/VistaDialog.h>
 
 #include <mfc/Controls.h>
@@ -21,8 +22,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <memory>
-#include <type_traits>
 
 namespace jvtlib
 {
@@ -67,18 +66,11 @@ protected:
     // The taskbar list while the window has a taskbar button; null otherwise.
     ITaskbarList3* GetTaskbarList() const noexcept { return m_taskbar.get(); }
 
-private:
-    struct ComRelease
-    {
-        void operator()(IUnknown* object) const noexcept { object->Release(); }
-    };
-    struct IconDestroy
-    {
-        void operator()(HICON icon) const noexcept { ::DestroyIcon(icon); }
-    };
-    using TaskbarListPtr = std::unique_ptr<ITaskbarList3, ComRelease>;
-    using IconPtr = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroy>;
+    // Starts the setup thread with the hand-over's parameters; false (the thread's last error
+    // set) when no thread could be started. Virtual so that a test can make the start fail.
+    virtual bool StartSetupThread(const SetupThreadParams& params);
 
+private:
     static const MessageMapEntry kMessageEntries[];
 
     // Message handlers, in the order of the run.
@@ -93,7 +85,7 @@ private:
     LRESULT OnExtractionAborted(WPARAM, LPARAM);
     LRESULT OnStartSetup(WPARAM, LPARAM);
     LRESULT OnHideWindow(WPARAM, LPARAM);
-    LRESULT OnSetupFinished(WPARAM exitCode, LPARAM status);
+    LRESULT OnSetupFinished(DWORD exitCode, SetupRunStatus status);
     LRESULT OnTaskbarButtonCreated(WPARAM, LPARAM);
 
     // Questions and reports (SelfExtractingDlgQuestions.cpp).
@@ -109,7 +101,8 @@ private:
     void InitPrettyWindow(double scale);
     void StartExtraction();
     void StartSetup();
-    void ReportSetupException();
+    // The exception that ended a worker's run, if any, in an error box.
+    void ReportWorkerException(const jvtlib::CMfcWorkerThread& worker);
     void EndRun(int exitCode, int dialogResult);
 
     // Destroyed in reverse order: font, icon control, bar, taskbar, large icon, setup
@@ -120,8 +113,8 @@ private:
     ExtractThreadParams m_extractParams;
     CExtractThread m_extractThread;
     CSetupThread m_setupThread;
-    IconPtr m_largeIcon;
-    TaskbarListPtr m_taskbar;
+    jvtlib::UniqueIcon m_largeIcon;
+    jvtlib::ComPtr<ITaskbarList3> m_taskbar;
     CProgressCtrl m_progressBar;
     CStatic m_iconControl;
     CFont m_boldFont;

@@ -11,6 +11,10 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
     set(_runexit "${JVT_HELPERS_BUILD_DIR}/tests/tools/runexit.exe")
     set(_e2e_scripts "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_shipping.py")
 else()
+    # The shipping launcher, built in its own tree beside this one: the file checks read it
+    # here. Tests that need it skip when it is not there.
+    set(JVT_I686_LAUNCHER "${CMAKE_BINARY_DIR}/../i686/sfx/jvtsfx.exe" CACHE FILEPATH
+        "The i686 launcher that the file checks read")
     add_test(NAME tools.packsfx COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/tools/test_packsfx.py")
     set_tests_properties(tools.packsfx PROPERTIES LABELS tools ENVIRONMENT
         "PACKSFX=${JVT_PACKSFX};JVT_CONFIG_KEY=${JVT_CONFIG_KEY};LAUNCHER=$<TARGET_FILE:sfx>;PYTHONDONTWRITEBYTECODE=1")
@@ -26,6 +30,7 @@ set(JVT_E2E_ENV
     "JVT_WINE=${JVT_WINE}" "JVT_WINEPREFIX=${JVT_WINEPREFIX}"
     "JVT_TEST_TMP=${CMAKE_BINARY_DIR}/e2e-tmp" "JVT_CONFIG_KEY=${JVT_CONFIG_KEY}"
     "JVT_FAKE_MLANG=$<TARGET_FILE:fake_mlang>" "JVT_LOADLIBRARY_PROBE=$<TARGET_FILE:loadlibrary_probe>"
+    "JVT_FILELENGTHCHECK=$<TARGET_FILE:filelengthcheck>" "JVT_LAUNCHER_I686=${JVT_I686_LAUNCHER}"
     "PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/e2e" "PYTHONDONTWRITEBYTECODE=1")
 
 foreach(_script IN LISTS _e2e_scripts)
@@ -48,4 +53,9 @@ endforeach()
 
 add_test(NAME build.launcher_file
          COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tools/check_launcher_file.sh" "${CMAKE_OBJDUMP}" $<TARGET_FILE:sfx>)
-set_tests_properties(build.launcher_file PROPERTIES LABELS unit)
+set_tests_properties(build.launcher_file PROPERTIES LABELS unit SKIP_RETURN_CODE 77)
+if(NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+    add_test(NAME build.launcher_file_i686
+             COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tools/check_launcher_file.sh" "${CMAKE_OBJDUMP}" "${JVT_I686_LAUNCHER}")
+    set_tests_properties(build.launcher_file_i686 PROPERTIES LABELS unit SKIP_RETURN_CODE 77)
+endif()

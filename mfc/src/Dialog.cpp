@@ -10,23 +10,13 @@
 namespace
 {
 
-// Exception texts are UTF-8.
-std::wstring WideFromUtf8(const char* text)
+// A handler failed: the application reports it, and the dialog procedure returns normally
+// (an exception must not unwind through user32's frames). Call inside the catch block.
+void ReportHandlerFailure() noexcept
 {
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    if (length <= 1)
-        return std::wstring();
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
-    wide.resize(static_cast<std::size_t>(length - 1));
-    return wide;
-}
-
-// A handler failed: the user sees why, and the dialog procedure returns normally (an
-// exception must not unwind through user32's frames).
-void ReportHandlerFailure(const std::wstring& text) noexcept
-{
-    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr)
+        app->ProcessWndProcException();
 }
 
 // The framework centres a dialog that WM_INITDIALOG left hidden and in place, when it has no
@@ -239,13 +229,9 @@ INT_PTR CDialog::HandleInitDialog(HWND window)
     {
         result = OnInitDialog();
     }
-    catch (const std::exception& error)
-    {
-        ReportHandlerFailure(WideFromUtf8(error.what()));
-    }
     catch (...)
     {
-        ReportHandlerFailure(L"Unknown exception.");
+        ReportHandlerFailure();
     }
     if (hiddenBefore && ::IsWindow(window))
         CenterInitialisedDialog(window, rectBefore);
@@ -261,13 +247,9 @@ bool CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resu
     {
         return entry->handler(*this, wParam, lParam, result);
     }
-    catch (const std::exception& error)
-    {
-        ReportHandlerFailure(WideFromUtf8(error.what()));
-    }
     catch (...)
     {
-        ReportHandlerFailure(L"Unknown exception.");
+        ReportHandlerFailure();
     }
     result = 0;
     return true;

@@ -4,6 +4,7 @@
 namespace
 {
 CWinApp* g_app = nullptr;
+constexpr wchar_t kHandlerFailureText[] = L"An unexpected error occurred.";
 }
 
 BOOL CWnd::DestroyWindow()
@@ -58,6 +59,11 @@ int CWinApp::Run()
         ::DispatchMessageW(&message);
     }
     return ExitInstance();
+}
+
+void CWinApp::ProcessWndProcException() noexcept
+{
+    AfxMessageBox(kHandlerFailureText, MB_OK | MB_ICONERROR);
 }
 
 CWinApp* AfxGetApp() noexcept

@@ -99,9 +99,18 @@ def make_archive(src_dir, out_path, switches=()):
     return out_path
 
 
-def make_package(out_path, config_text, archive_path, key=None, launcher=None):
+def make_stub_archive(folder):
+    """An archive folder/payload.7z whose only file is the stub installer as setup.exe."""
+    payload = pathlib.Path(folder) / "payload"
+    payload.mkdir()
+    shutil.copy(stub_path(), payload / "setup.exe")
+    return pathlib.Path(make_archive(payload, pathlib.Path(folder) / "payload.7z"))
+
+
+def make_package(out_path, config_text, archive_path, key=None, launcher=None, identifiers=None):
     """Runs packsfx: the launcher (JVT_LAUNCHER unless given), config_text (str, written as
-    UTF-8, or bytes as they are) and the archive into the package out_path."""
+    UTF-8, or bytes as they are) and the archive into the package out_path. identifiers
+    ({name: value}) fill the launcher's identifier resources."""
     config_path = str(out_path) + ".config.txt"
     with open(config_path, "wb") as f:
         f.write(config_text.encode("utf-8") if isinstance(config_text, str) else config_text)
@@ -109,6 +118,8 @@ def make_package(out_path, config_text, archive_path, key=None, launcher=None):
                "--archive", str(archive_path), "--output", str(out_path)]
     if key is not None:
         command += ["--key", key]
+    for name, value in (identifiers or {}).items():
+        command += ["--id", "%s=%s" % (name, value)]
     try:
         _run_tool(command)
     finally:
@@ -268,6 +279,14 @@ def start_windows(exe, args=(), env=None, cwd=None):
     """Starts a Windows program and returns at once; call .wait(timeout) for its exit code.
     Use it in a `with` block so that a failing test does not leave it running."""
     return WindowsProcess(exe, args, env=env, cwd=cwd)
+
+
+def report_values(report):
+    """The stub's report as a dict; the first line of a key counts."""
+    values = {}
+    for key, value in report:
+        values.setdefault(key, value)
+    return values
 
 
 def read_stub_report(path):

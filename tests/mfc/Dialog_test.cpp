@@ -1,5 +1,6 @@
 #include "MfcTestIds.h"
 
+#include <jvtlib/sys/Handle.h>
 #include <mfc/DataExchange.h>
 #include <mfc/Dialog.h>
 #include <mfc/WinApp.h>
@@ -32,7 +33,7 @@ struct ShownBox
     UINT type;
 };
 
-// Records every AfxMessageBox instead of showing it.
+// Records every AfxMessageBox instead of showing it, and the exceptions that handlers let out.
 class RecordingApp : public CWinApp
 {
 public:
@@ -42,7 +43,25 @@ public:
         return IDOK;
     }
 
+    void ProcessWndProcException() noexcept override
+    {
+        try
+        {
+            throw;
+        }
+        catch (const std::exception& error)
+        {
+            handlerFailures.push_back(error.what());
+        }
+        catch (...)
+        {
+            handlerFailures.push_back("?");
+        }
+        CWinApp::ProcessWndProcException();
+    }
+
     std::vector<ShownBox> boxes;
+    std::vector<std::string> handlerFailures;
 };
 
 class CBaseTestDlg : public CDialog
@@ -186,8 +205,9 @@ TEST_F(DialogTest, ExceptionInHandlerIsShownAndTheDialogGoesOn)
     m_driver.join();
     EXPECT_EQ(0, thrown);
     EXPECT_EQ(10, echo);
+    // The application words the exception; the framework alone shows a fixed error box.
+    EXPECT_EQ(std::vector<std::string>{"Kaputt \xC3\xBC"}, m_app.handlerFailures);
     ASSERT_EQ(1u, m_app.boxes.size());
-    EXPECT_EQ(L"Kaputt \u00FC", m_app.boxes[0].text);
     EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes[0].type & MB_ICONMASK);
 }
 
@@ -201,8 +221,9 @@ TEST_F(DialogTest, MissingControlInDataExchangeIsReportedAndOkDoesNotEnd)
     };
 
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
-    ASSERT_EQ(1u, m_app.boxes.size());
-    EXPECT_NE(std::wstring::npos, m_app.boxes[0].text.find(L"9999"));
+    ASSERT_EQ(1u, m_app.handlerFailures.size());
+    EXPECT_NE(std::string::npos, m_app.handlerFailures[0].find("9999"));
+    EXPECT_EQ(1u, m_app.boxes.size());
 }
 
 TEST_F(DialogTest, DataExchangeFillsControlsAndOkReadsThemBack)
@@ -279,7 +300,8 @@ TEST_F(DialogTest, ModelessLoopStaysHiddenAndEndsOnEndDialogFromSentMessage)
     // EndDialog runs inside a message sent from another thread, which GetMessageW handles
     // without returning; the loop must still end. Should it not, the driver ends it late
     // with another result, so the test fails instead of hanging.
-    HANDLE loopEnded = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const jvtlib::UniqueHandle loopEndedEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    HANDLE loopEnded = loopEndedEvent.get();
     HWND window = dialog.GetSafeHwnd();
     m_driver = std::thread([window, loopEnded] {
         ::SendMessageW(window, kEndMessage, 5, 0);
@@ -290,7 +312,6 @@ TEST_F(DialogTest, ModelessLoopStaysHiddenAndEndsOnEndDialogFromSentMessage)
     const int result = dialog.RunModalLoop(0);
     ::SetEvent(loopEnded);
     m_driver.join();
-    ::CloseHandle(loopEnded);
 
     EXPECT_EQ(5, result);
     EXPECT_FALSE(dialog.m_visibleAtEnd);

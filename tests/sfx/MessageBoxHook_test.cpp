@@ -1,5 +1,7 @@
 #include "MessageBoxHook.h"
 
+#include "App.h"
+
 #include <setup/stdafx.h>
 
 #include <boost/log/core.hpp>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace
@@ -88,6 +91,22 @@ TEST(MessageBoxHook, LogsAndFiltersByLevel)
         }
         EXPECT_EQ(c.expectedLog, capture.Text());
     }
+}
+
+TEST(MessageBoxHook, DialogHandlerExceptionIsWordedLikeEveryFailure)
+{
+    CApp app;
+    app.m_uiLevel = UiLevel::Silent;
+    LogCapture capture;
+    try
+    {
+        throw std::runtime_error("Kaputt \xC3\xBC");
+    }
+    catch (...)
+    {
+        app.ProcessWndProcException();
+    }
+    EXPECT_NE(std::wstring::npos, capture.Text().find(L"4|MessageBox: text='Kaputt \u00FC.")) << capture.Text();
 }
 
 TEST(MessageBoxHook, SkippedBoxAnswersZeroAndLogsNoAnswer)

@@ -7,6 +7,7 @@
 #include "res/ResourceIds.h"
 
 #include <jvtlib/localization/MemStringResources.h>
+#include <jvtlib/sys/Handle.h>
 
 #include <mfc/WinApp.h>
 
@@ -19,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,9 +83,16 @@ public:
     // The next title change waits until this event is set (or the time-out passed).
     HANDLE m_holdNextTitleUntil = nullptr;
     bool m_titleHoldTimedOut = false;
+    // Replaces the start of the setup thread when set.
+    std::function<bool(const SetupThreadParams&)> m_startSetupThread;
 
 protected:
     const MessageMap* GetMessageMap() const noexcept override { return &kMessageMap; }
+
+    bool StartSetupThread(const SetupThreadParams& params) override
+    {
+        return m_startSetupThread ? m_startSetupThread(params) : CSelfExtractingDlg::StartSetupThread(params);
+    }
     static const MessageMap kMessageMap;
 
 private:
@@ -292,7 +301,8 @@ TEST_F(SelfExtractingDlgTest, ShownRunPostsTheStartOnFirstShowOnly)
 TEST_F(SelfExtractingDlgTest, ProgressIsRepliedBeforeTheWindowChanges)
 {
     CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
-    HANDLE replied = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const jvtlib::UniqueHandle repliedEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    HANDLE replied = repliedEvent.get();
     LRESULT reply = -1;
     dialog.m_onStart = [&](CTestSelfExtractingDlg& self) {
         // The title change waits for the worker to have its reply: without the early
@@ -309,7 +319,6 @@ TEST_F(SelfExtractingDlgTest, ProgressIsRepliedBeforeTheWindowChanges)
 
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
     m_driver.join();
-    ::CloseHandle(replied);
     EXPECT_EQ(0, reply);
     EXPECT_FALSE(dialog.m_titleHoldTimedOut);
     ASSERT_EQ(1u, dialog.m_snapshots.size());
@@ -410,6 +419,48 @@ TEST_F(SelfExtractingDlgTest, HandOverStartsTheSetupThreadWhoseFailureEndsWithLa
     EXPECT_NE(std::wstring::npos, m_app.boxes[0].text.find(L"missing-setup.exe")) << m_app.boxes[0].text;
     EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes[0].type);
     EXPECT_FALSE(sfx_test::Exists(extractFolder)) << "the setup thread deletes the folder after a failure";
+}
+
+TEST_F(SelfExtractingDlgTest, HandOverThatCannotStartTheSetupDeletesTheFolderAndSaysWhy)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const SetupThreadParams&)> start;
+        const wchar_t* expectedText;
+    };
+    const Case cases[] = {
+        {"no thread",
+         [](const SetupThreadParams&) {
+             ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+             return false;
+         },
+         L"The setup could not be started."},
+        {"the hand-over throws",
+         [](const SetupThreadParams&) -> bool { throw std::runtime_error("No setup today"); },
+         L"No setup today."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_app.boxes.clear();
+        sfx_test::TempFolder temp;
+        const std::wstring extractFolder = temp / L"zblrun\\";
+        ASSERT_TRUE(::CreateDirectoryW(extractFolder.c_str(), nullptr));
+        sfx_test::WriteAll(extractFolder + L"setup.exe", "extracted");
+        m_settings.extractFolder = extractFolder;
+        m_settings.setupFileName = L"setup.exe";
+        CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+        dialog.m_startSetupThread = c.start;
+        dialog.m_onStart = [](CTestSelfExtractingDlg& self) { self.PostMessage(WM_EXTRACT_DONE); };
+
+        EXPECT_EQ(IDOK, dialog.DoModal());
+        EXPECT_EQ(exit_code::kLaunchFailed, dialog.GetExitCode());
+        EXPECT_FALSE(sfx_test::Exists(extractFolder)) << "nothing of the run is left behind";
+        ASSERT_EQ(1u, m_app.boxes.size());
+        EXPECT_EQ(0u, m_app.boxes[0].text.find(c.expectedText)) << m_app.boxes[0].text;
+        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes[0].type);
+    }
 }
 
 TEST_F(SelfExtractingDlgTest, ExtractionErrorIsReportedUnlessSilentAndTheFailureEndsTheRun)

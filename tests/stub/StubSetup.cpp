@@ -1,10 +1,13 @@
 // Stand-in installer for the end-to-end tests. Writes a UTF-8 report of how it was started
-// (command line, arguments, folders, files beside it, JVT_* variables), one `key=value` a line
-// and "end" last, then exits with the code it is told. It shows no window.
+// (command line, arguments, folders, files beside it, the bytes of the values file named after
+// "-m", JVT_* variables), one `key=value` a line and "end" last, then exits with the code it
+// is told. It shows no window.
 //
 // Report path: JVT_STUB_REPORT, else "stub_report.txt" in the current folder.
 // Exit code, first found: argument --exit-code=N, file stub_exit_code.txt beside the program,
 // JVT_STUB_EXIT_CODE; otherwise 0. JVT_STUB_SLEEP_MS delays the exit after the report is written.
+#include <jvtlib/sys/Handle.h>
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -31,6 +34,7 @@ constexpr wchar_t kExitCodeVariable[] = L"JVT_STUB_EXIT_CODE";
 constexpr wchar_t kSleepVariable[] = L"JVT_STUB_SLEEP_MS";
 constexpr wchar_t kReportedVariablePrefix[] = L"JVT_";
 constexpr wchar_t kTempSuffix[] = L".tmp";
+constexpr wchar_t kValuesFileOption[] = L"-m";
 constexpr DWORD kFirstPathBufferSize = 260;
 // Exit code when the report could not be written: the test must not read a stale one as ours.
 constexpr UINT kReportNotWrittenExitCode = 0x2BAD;
@@ -71,12 +75,10 @@ std::wstring GetCurrentFolder()
 std::vector<std::wstring> SplitCommandLine(const wchar_t* commandLine)
 {
     int count = 0;
-    wchar_t** argv = CommandLineToArgvW(commandLine, &count);
+    const jvtlib::UniqueLocalMem<wchar_t**> argv(CommandLineToArgvW(commandLine, &count));
     std::vector<std::wstring> args;
-    if (argv == nullptr)
-        return args;
-    args.assign(argv, argv + count);
-    LocalFree(argv);
+    if (argv)
+        args.assign(argv.get(), argv.get() + count);
     return args;
 }
 
@@ -127,6 +129,23 @@ UINT ChooseExitCode(const std::vector<std::wstring>& args, const std::filesystem
     return 0;
 }
 
+// The file's bytes as lower-case hexadecimal, or "none" when it cannot be opened.
+std::wstring HexOfFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return L"none";
+    constexpr wchar_t kDigits[] = L"0123456789abcdef";
+    std::wstring hex;
+    for (std::istreambuf_iterator<char> it(file), end; it != end; ++it)
+    {
+        const auto byte = static_cast<unsigned char>(*it);
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 0xF];
+    }
+    return hex;
+}
+
 std::vector<std::pair<std::wstring, bool>> ListFolder(const std::filesystem::path& folder)
 {
     std::vector<std::pair<std::wstring, bool>> entries;  // relative path, is a folder
@@ -138,17 +157,22 @@ std::vector<std::pair<std::wstring, bool>> ListFolder(const std::filesystem::pat
     return entries;
 }
 
+struct EnvironmentBlockDeleter
+{
+    void operator()(wchar_t* block) const noexcept { FreeEnvironmentStringsW(block); }
+};
+using EnvironmentBlock = jvtlib::Handle<wchar_t*, nullptr, EnvironmentBlockDeleter>;
+
 std::vector<std::wstring> ReportedVariables()
 {
     std::vector<std::wstring> variables;
-    wchar_t* block = GetEnvironmentStringsW();
-    if (block == nullptr)
+    const EnvironmentBlock block(GetEnvironmentStringsW());
+    if (!block)
         return variables;
     const std::wstring prefix = kReportedVariablePrefix;
-    for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wcslen(entry) + 1)
+    for (const wchar_t* entry = block.get(); *entry != L'\0'; entry += std::wcslen(entry) + 1)
         if (_wcsnicmp(entry, prefix.c_str(), prefix.size()) == 0)
             variables.emplace_back(entry);
-    FreeEnvironmentStringsW(block);
     std::sort(variables.begin(), variables.end());
     return variables;
 }
@@ -160,6 +184,10 @@ std::wstring BuildReport(const std::vector<std::wstring>& args, const std::files
     report << L"argc=" << args.size() << L'\n';
     for (std::size_t i = 0; i < args.size(); ++i)
         report << L"arg" << i << L'=' << args[i] << L'\n';
+    // Read now: the launcher deletes its folder once the installer has ended.
+    for (std::size_t i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == kValuesFileOption)
+            report << L"valuesfile=" << HexOfFile(args[i + 1]) << L'\n';
     report << L"cwd=" << GetCurrentFolder() << L'\n';
     report << L"exe=" << ownPath.wstring() << L'\n';
     for (const auto& [relativePath, isFolder] : ListFolder(ownPath.parent_path()))
@@ -200,14 +228,15 @@ std::wstring ReportPath()
 bool WriteReport(const std::wstring& path, const std::string& content)
 {
     const std::wstring tempPath = path + kTempSuffix;
-    const HANDLE file = CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    jvtlib::UniqueHandle file(CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return false;
     DWORD written = 0;
-    const bool ok = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+    const bool ok = WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
                     written == content.size();
-    const bool closed = CloseHandle(file);
+    // Closed here, not by the owner: a failed close means the report may be incomplete.
+    const bool closed = CloseHandle(file.release());
     if (!ok || !closed)
     {
         DeleteFileW(tempPath.c_str());
