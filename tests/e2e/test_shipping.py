@@ -1,7 +1,8 @@
 """The cases every build of the launcher must pass, the shipping 32-bit one included, which runs
 them under emulation (about a minute for each 32-bit process): an installation that hands back
-the installer's exit code, a Windows Installer package, a damaged package and an extract-only
-run. The helpers (runexit, the stub installer) may be 64-bit; the launcher is the build's own."""
+the installer's exit code, a Windows Installer package, a damaged package, an extract-only
+run and a package changed after packaging. The helpers (runexit, the stub installer) may be
+64-bit; the launcher is the build's own."""
 import os
 import pathlib
 import shutil
@@ -113,8 +114,14 @@ class ShippingTest(unittest.TestCase):
         self.assertEqual(bytes(range(256)) * 1000, (out / "data" / "second.bin").read_bytes())
         self.assert_temp_is_clean()
 
-    # The own-file check (a package whose length differs from the recorded one fails with
-    # SFX_E_EXTRACT) belongs here once the launcher has it.
+    def test_package_extended_after_packaging_is_refused(self):
+        shutil.copy(e2e.stub_path(), self.payload / "setup.exe")
+        package = self.package("[main]\nSetupFileName=setup.exe\n")
+        package.write_bytes(package.read_bytes() + b"\0" * 512)
+        result = self.run_package(package, ["-q"])
+        self.assertEqual(SFX_E_EXTRACT, result.code, result)
+        self.assertFalse(self.report.exists(), "the installer of a changed package ran")
+        self.assert_temp_is_clean()
 
 
 if __name__ == "__main__":
