@@ -36,6 +36,7 @@ CHUNK = MIB
 BINARY_ROOTS = ("/usr/lib/x86_64-linux-gnu", "/usr/lib/gcc")
 TEXT_ROOTS = ("/usr/include", "/usr/share")
 XVFB_START_TIMEOUT_S = 10
+WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
 
 
@@ -185,25 +186,28 @@ class Display:
         self._server.wait()
 
 
-class WineServer:
-    """Keeps the build tree's wineserver (and the desktop process it serves) running for the
-    whole benchmark, so that no run pays for starting them and the runs stay comparable."""
+class WinePrefix:
+    """A prefix of the benchmark's own in the build tree (the tests' prefix may be busy), whose
+    wineserver (and the desktop process it serves) keeps running for the whole benchmark, so
+    that no run pays for starting them and the runs stay comparable."""
 
     def __init__(self, build, env):
-        self._env = dict(env, WINEPREFIX=str(build / "wine" / "prefix"))
-        self._wine = build / "wine-run.sh"
+        root = build / "bench" / "wine"
+        (root / "home").mkdir(parents=True, exist_ok=True)
+        self.env = dict(env, WINEPREFIX=str(root / "prefix"), HOME=str(root / "home"), WINEDEBUG="-all",
+                        WINEARCH="win64", WINEDLLOVERRIDES="mscoree,mshtml=")
 
     def __enter__(self):
         # Creates the prefix if needed and lets that server end; the next one stays until it
         # is told to go.
-        subprocess.run([str(self._wine), "cmd", "/c", "exit"], env=self._env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run([WINESERVER, "-w"], env=self._env, check=True)
-        subprocess.run([WINESERVER, "-p"], env=self._env, check=True)
+        subprocess.run([WINE, "wineboot", "-i"], env=self.env, check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        subprocess.run([WINESERVER, "-w"], env=self.env, check=True)
+        subprocess.run([WINESERVER, "-p"], env=self.env, check=True)
         return self
 
     def __exit__(self, *exc):
-        subprocess.run([WINESERVER, "-k"], env=self._env)
+        subprocess.run([WINESERVER, "-k"], env=self.env)
 
 
 def median(values):
@@ -223,8 +227,7 @@ def main():
     build = pathlib.Path(args.build).resolve()
     launcher = build / "sfx" / "jvtsfx.exe"
     packsfx = build / "host" / "packsfx" / "packsfx"
-    wine = build / "wine-run.sh"
-    for needed in (launcher, packsfx, wine):
+    for needed in (launcher, packsfx):
         if not needed.exists():
             sys.exit("missing %s: run scripts/build.sh x86_64 first" % needed)
     archiver = build_archiver(build) if args.peer == "archiver" else None
@@ -242,8 +245,8 @@ def main():
     print("%-26s %6s %10s %10s %7s %12s %12s" % ("", "", "[s]", "[s]", "median", "peak", "peak"))
     try:
         with Display() as display:
-            env = dict(os.environ, DISPLAY=display.name)
-            with WineServer(build, env):
+            with WinePrefix(build, dict(os.environ, DISPLAY=display.name)) as prefix:
+                env = prefix.env
                 for label, method, file_count, file_size in shapes:
                     case = scratch / re.sub(r"\W+", "-", label)
                     source = case / "source"
@@ -259,9 +262,9 @@ def main():
                                     "--archive", str(archive), "--output", str(package)], check=True)
 
                     out = case / "out"
-                    ours = [str(wine), str(package), "-x", windows_path(out), "-q"]
+                    ours = [WINE, str(package), "-x", windows_path(out), "-q"]
                     if archiver:
-                        theirs = [str(wine), str(archiver), "x", "-y", "-bd", "-o" + windows_path(out),
+                        theirs = [WINE, str(archiver), "x", "-y", "-bd", "-o" + windows_path(out),
                                   windows_path(archive)]
                     else:
                         theirs = ["7zz", "x", "-y", "-bd", "-o" + str(out), str(archive)]

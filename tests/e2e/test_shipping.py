@@ -6,7 +6,6 @@ run and a package changed after packaging. The helpers (runexit, the stub instal
 import os
 import pathlib
 import shutil
-import subprocess
 import unittest
 
 import jvt_e2e as e2e
@@ -16,25 +15,6 @@ REBOOT_REQUIRED = 3010
 # A 32-bit process takes about a minute under emulation; a Windows Installer run has two more.
 RUN_TIMEOUT_S = 900
 ENGLISH = {"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8"}
-MSI_SOURCE = """<?xml version="1.0" encoding="utf-8"?>
-<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
-  <Product Id="*" Name="Jvt Shipping Product" Language="1033" Version="1.0.0" Manufacturer="Jvt"
-           UpgradeCode="0b7f5a52-3c1e-4f43-9a0d-5d1c2e8b9f11">
-    <Package InstallerVersion="200" Compressed="yes" InstallScope="perMachine"/>
-    <Media Id="1" Cabinet="product.cab" EmbedCab="yes"/>
-    <Directory Id="TARGETDIR" Name="SourceDir">
-      <Directory Id="ProgramFilesFolder">
-        <Directory Id="INSTALLDIR" Name="JvtShippingProduct">
-          <Component Id="Main" Guid="8d2e6c1a-7b4f-4e0a-9c3d-2f5a1b6e7c02">
-            <File Id="ReadMe" Source="readme.txt"/>
-          </Component>
-        </Directory>
-      </Directory>
-    </Directory>
-    <Feature Id="All" Level="1"><ComponentRef Id="Main"/></Feature>
-  </Product>
-</Wix>
-"""
 
 
 class ShippingTest(unittest.TestCase):
@@ -75,17 +55,14 @@ class ShippingTest(unittest.TestCase):
         self.assert_temp_is_clean()
 
     def test_windows_installer_package_is_installed(self):
-        (self.dir / "readme.txt").write_text("installed by msiexec\n")
-        (self.dir / "product.wxs").write_text(MSI_SOURCE)
         shutil.rmtree(self.payload)
         self.payload.mkdir()
-        subprocess.run(["wixl", "-a", "x86", "-o", str(self.payload / "product.msi"), "product.wxs"], cwd=self.dir,
-                       check=True, capture_output=True)
+        product = e2e.make_msi(self.dir, self.payload / "product.msi", "ShippingProduct", arch="x86")
         result = self.run_package(self.package("[main]\nSetupFileName=product.msi\nSetupParams=/qn\n"), ["-q"])
         self.assertEqual(0, result.code, result)
         # A 32-bit package goes to the 32-bit program folder on 64-bit Windows.
         drive_c = pathlib.Path(os.environ["JVT_WINEPREFIX"]) / "drive_c"
-        installed = [drive_c / folder / "JvtShippingProduct" / "readme.txt"
+        installed = [drive_c / folder / product / "readme.txt"
                      for folder in ("Program Files (x86)", "Program Files")]
         self.assertTrue(any(path.exists() for path in installed), "msiexec did not install the product")
         self.assert_temp_is_clean()
