@@ -14,6 +14,9 @@ namespace
 // Room left on the disk beyond the unpacked size.
 constexpr UInt64 kFreeSpaceReserve = 0x100000;
 constexpr UInt64 kPerMille = 1000;
+// Progress goes out once per whole percent: each message is a round trip to the UI thread,
+// under Wine about as costly as decoding a few hundred KiB, and the window shows percents.
+constexpr std::uint32_t kPerMillePerReport = 10;
 constexpr wchar_t kBackslash = L'\\';
 
 // 7-Zip declares its callbacks throw(): an exception that left one would end the program.
@@ -81,8 +84,8 @@ Z7_COM7F_IMF(MyExtractCallback::SetCompleted(const UInt64* completed))
     if (completed != nullptr && total != 0)
     {
         const auto perMille = static_cast<std::uint32_t>(*completed * kPerMille / total);
-        // Each sent message is a round trip to the UI thread: only a new value is worth one.
-        if (m_lastPerMille.exchange(perMille) != perMille)
+        const std::int64_t report = perMille / kPerMillePerReport;
+        if (m_lastReport.exchange(report) != report)
             m_thread.SendNotify(WM_EXTRACT_PROGRESS, 0, static_cast<LPARAM>(perMille));
     }
     return m_thread.IsStopRequested() ? E_ABORT : S_OK;
