@@ -551,3 +551,49 @@ def type_text(window, text):
 def close_window(window):
     """Asks the window to close as its close button would (Alt+F4)."""
     key(window, "alt+F4")
+
+
+# A key or click that nothing answered within this time is given again: Wine drops input that
+# comes while it replaces a window or before the window has the focus.
+INPUT_RETRY_S = 20
+
+
+def until(act, done, what, timeout=WINDOW_TIMEOUT_S * 2):
+    """Does act() (a key press or click) until done() gives a true value, which is returned. act
+    is repeated only after done() stayed false for INPUT_RETRY_S; a window that went away
+    meanwhile (HarnessError) is not acted on again. Raises TimeoutError."""
+    deadline = time.monotonic() + timeout
+    while True:
+        with contextlib.suppress(HarnessError):
+            act()
+        with contextlib.suppress(TimeoutError):
+            return wait_for(done, what, INPUT_RETRY_S)
+        if time.monotonic() >= deadline:
+            raise TimeoutError("%s: not within %s s" % (what, timeout))
+
+
+def windows_titled(title):
+    """The visible windows whose title is exactly this (boxes and pickers may share a prefix)."""
+    found = []
+    with contextlib.suppress(TimeoutError):
+        for window in find_window(title, timeout=0):
+            with contextlib.suppress(HarnessError):  # it may close meanwhile
+                if window_title(window) == title:
+                    found.append(window)
+    return found
+
+
+def window_info(title):
+    """What tests/tools/window_info reports of the top-level window titled exactly so, in the
+    build tree's prefix: a list of (key, value) in its order; empty when there is no such window."""
+    with tempfile.TemporaryFile(dir=os.environ.get("JVT_TEST_TMP")) as out:
+        subprocess.run([_setting("JVT_WINE"), _setting("JVT_WINDOW_INFO"), title], stdin=subprocess.DEVNULL,
+                       stdout=out, stderr=subprocess.DEVNULL, timeout=TOOL_TIMEOUT_S)
+        out.seek(0)
+        lines = out.read().decode("utf-8", errors="replace").splitlines()
+    return [tuple(line.split("=", 1)) for line in lines if "=" in line]
+
+
+def focused_text(title):
+    """The text of the control that has the keyboard focus in the window titled so, or None."""
+    return dict(window_info(title)).get("focus")

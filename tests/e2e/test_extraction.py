@@ -313,8 +313,9 @@ class DiskFullTest(ExtractionTestCase):
         # box), so the run ends; the error box says why.
         env = self.env(JVT_RUNEXIT_TEMP=e2e.windows_path(self.small))
         with e2e.Xvfb(), e2e.start_windows(self.package_path, ["-qb"], env=env) as run:
-            error = e2e.find_window("Disk test", timeout=120)[0]
-            e2e.key(error, "Return")
+            error = e2e.find_window("Disk test")[0]
+            e2e.until(lambda: e2e.key(error, "Return"), lambda: not e2e.windows_titled("Disk test"),
+                      "error box answered")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(SFX_E_EXTRACT, code, run.result)
         self.assertEqual([], os.listdir(self.small))

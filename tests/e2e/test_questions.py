@@ -3,12 +3,11 @@ question of an extract-only run, the extract-only success box whose link opens E
 extracted items selected, the target-folder choice of a package that asks for it, and the
 disk-full question that moves an installation to another drive.
 
-The runs use the build tree's shared prefix and display. The disk-full test maps two small file
-systems as drives of that prefix for its own runs and removes them afterwards."""
-import contextlib
+The runs use the build tree's shared prefix and display. The disk-full test maps two file
+systems of its own as drives of that prefix and removes them afterwards. Every key and click
+is checked by what it should change, and given again only when nothing changed."""
 import os
 import pathlib
-import string
 import subprocess
 import unittest
 
@@ -18,7 +17,6 @@ SFX_E_EXTRACT = 0x20001004
 USER_EXIT = 1602
 INSTALLER_EXIT = 3010
 RUN_TIMEOUT_S = 300
-WINDOW_TIMEOUT_S = 120
 SCREENSHOTS = pathlib.Path(os.environ.get("JVT_TEST_TMP", "/tmp")) / "screenshots"
 PICKER_TITLE = " - Choose destination location"
 MIB = 1024 * 1024
@@ -43,26 +41,8 @@ def _is_link_blue(colour):
     return blue >= 200 and red < 150 and green < 150 and abs(red - green) < 40
 
 
-def window_info(title):
-    """What tests/tools/window_info reports of the top-level window with this title, as a list
-    of (key, value) lines."""
-    with e2e.TempDir() as temp:
-        out = temp / "info.txt"
-        with open(out, "wb") as f:
-            subprocess.run([os.environ["JVT_WINE"], os.environ["JVT_WINDOW_INFO"], title], stdin=subprocess.DEVNULL,
-                           stdout=f, stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT_S)
-        lines = out.read_text(encoding="utf-8", errors="replace").splitlines()
-    return [tuple(line.split("=", 1)) for line in lines if "=" in line]
-
-
-def window_gone(title):
-    def gone():
-        try:
-            e2e.find_window(title, timeout=0)
-        except TimeoutError:
-            return True
-        return False
-    return gone
+def box_texts(title):
+    return [value for key, value in e2e.window_info(title) if key == "text"]
 
 
 class QuestionsTestCase(unittest.TestCase):
@@ -87,28 +67,36 @@ class QuestionsTestCase(unittest.TestCase):
         archive = e2e.make_archive(source, self.dir / (name + ".7z"), switches)
         return e2e.make_package(self.dir / name, config, archive)
 
-    def shot(self, name, window):
+    @staticmethod
+    def shot(name, window):
         return e2e.screenshot_painted(SCREENSHOTS / name, window)
 
-    def new_window(self, title, seen=(), timeout=WINDOW_TIMEOUT_S):
+    @staticmethod
+    def new_window(title, seen=()):
         """The first window titled exactly so that is not one of those seen before."""
-        return e2e.wait_for(lambda: next((w for w in self.windows(title) if w not in seen), None),
-                            "a new window titled %r" % title, timeout)
+        return e2e.wait_for(lambda: next((w for w in e2e.windows_titled(title) if w not in seen), None),
+                            "a new window titled %r" % title)
 
     @staticmethod
-    def windows(title):
-        """The visible windows titled exactly so (a box and the picker share the product name)."""
-        found = []
-        with contextlib.suppress(TimeoutError):
-            for window in e2e.find_window(title, timeout=0):
-                with contextlib.suppress(e2e.HarnessError):  # it may close meanwhile
-                    if e2e.window_title(window) == title:
-                        found.append(window)
-        return found
+    def press(window, title, *keys):
+        """Presses the keys in the window (titled exactly so) until it has gone."""
+        e2e.until(lambda: e2e.key(window, *keys), lambda: window not in e2e.windows_titled(title),
+                  "%s gone after %s" % (title, "+".join(keys)))
+
+    @staticmethod
+    def type_name(picker, title, name):
+        """Types the name into the picker's focused name field until the field holds it."""
+        def retype():
+            typed = e2e.focused_text(title) or ""
+            e2e.key(picker, "End", *["BackSpace"] * len(typed))
+            e2e.type_text(picker, name)
+        e2e.until(retype, lambda: e2e.focused_text(title) == name, "%r typed" % name)
 
 
 class OverwriteAndSuccessTest(QuestionsTestCase):
     """An extract-only run into a folder that already holds one of the archive's files."""
+
+    TITLE = "Overwrite test"
 
     def setUp(self):
         super().setUp()
@@ -120,36 +108,46 @@ class OverwriteAndSuccessTest(QuestionsTestCase):
         self.out.mkdir()
         (self.out / "a.txt").write_text("the user's own\n")
         (self.out / "mine.txt").write_text("not in the archive\n")
-        self.package_path = self.package(self.source, "[main]\nProductName=Overwrite test\n")
+        self.package_path = self.package(self.source, "[main]\nProductName=%s\n" % self.TITLE)
 
     def test_enter_cancels_the_overwrite(self):
         with e2e.start_windows(self.package_path, ["-x", e2e.windows_path(self.out)], env=self.env()) as run:
-            question = self.new_window("Overwrite test")
+            question = self.new_window(self.TITLE)
             self.shot("overwrite-question.png", question)
-            e2e.key(question, "Return")  # Cancel is the default button
+            self.assertEqual("Cancel", e2e.wait_for(lambda: e2e.focused_text(self.TITLE), "focus"),
+                             "Cancel is the default button")
+            self.press(question, self.TITLE, "Return")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(USER_EXIT, code, run.result)
         self.assertEqual("the user's own\n", (self.out / "a.txt").read_text())
 
     def test_overwrite_all_then_the_link_opens_explorer_with_the_items_selected(self):
         with e2e.start_windows(self.package_path, ["-x", e2e.windows_path(self.out)], env=self.env()) as run:
-            question = self.new_window("Overwrite test")
-            e2e.key(question, "shift+Tab", "Return")  # from Cancel to "Overwrite all"
-            success = self.new_window("Overwrite test", seen=[question])
-            e2e.wait_for(lambda: (self.out / "a.txt").read_text() == "from the archive\n", "a.txt overwritten")
+            question = self.new_window(self.TITLE)
+            texts = e2e.wait_for(lambda: [t for t in box_texts(self.TITLE) if '"a.txt"' in t], "question text")
+            # The system's text, then the file's name without its folder, then the question.
+            self.assertEqual(['"a.txt"', "Overwrite all existing files?"],
+                             [line for line in texts[0].split("|") if line.strip()][1:])
+            e2e.until(lambda: e2e.key(question, "shift+Tab"),
+                      lambda: e2e.focused_text(self.TITLE) == "Overwrite all", "focus on Overwrite all")
+            self.press(question, self.TITLE, "Return")
+            success = self.new_window(self.TITLE, seen=[question])
+            self.assertEqual("from the archive\n", (self.out / "a.txt").read_text())
             png = self.shot("extract-success.png", success)
             # Other tests' windows may share the screen: the box goes on top before the click.
             subprocess.run(["xdotool", "windowraise", str(success)], check=False)
-            e2e.click_at(*link_point(png, success))
-            explorer = e2e.find_window("out", timeout=WINDOW_TIMEOUT_S)[0]
-            self.shot("extract-success-explorer.png", explorer)
-            info = dict(line for line in window_info("out") if line[0] in ("items", "selected"))
+            point = link_point(png, success)
+            explorers = e2e.until(lambda: e2e.click_at(*point), lambda: e2e.windows_titled("out"),
+                                  "Explorer showing the folder")
+            self.shot("extract-success-explorer.png", explorers[0])
+            lists = e2e.wait_for(lambda: [line for line in e2e.window_info("out") if line[0] in ("items", "selected")],
+                                 "Explorer's list")
             # a.txt and sub of the archive, not the user's mine.txt nor sub\b.txt.
-            self.assertEqual({"items": "3", "selected": "2"}, info)
-            e2e.close_window(explorer)
-            e2e.wait_for(window_gone("out"), "Explorer closed")
+            self.assertEqual([("items", "3"), ("selected", "2")], lists)
+            for explorer in explorers:
+                self.press(explorer, "out", "alt+F4")
             self.assertTrue(run.running(), "the link does not close the box")
-            e2e.key(success, "Return")
+            self.press(success, self.TITLE, "Return")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(0, code, run.result)
         self.assertEqual("below a folder\n", (self.out / "sub" / "b.txt").read_text())
@@ -159,6 +157,8 @@ class OverwriteAndSuccessTest(QuestionsTestCase):
 class TargetFolderChoiceTest(QuestionsTestCase):
     """ExtractOnly=1: the user confirms or changes the configured folder before extracting."""
 
+    TITLE = "Choice test"
+
     def setUp(self):
         super().setUp()
         self.source = self.dir / "source"
@@ -166,15 +166,15 @@ class TargetFolderChoiceTest(QuestionsTestCase):
         (self.source / "a.txt").write_text("payload\n")
         self.default = self.dir / "default"
         (self.default / "chosen").mkdir(parents=True)
-        config = "[main]\nProductName=Choice test\nExtractOnly=1\nDefaultExtractDir=%s\n" % (
-            e2e.windows_path(self.default))
+        config = "[main]\nProductName=%s\nExtractOnly=1\nDefaultExtractDir=%s\n" % (
+            self.TITLE, e2e.windows_path(self.default))
         self.package_path = self.package(self.source, config)
 
     def test_cancelled_choice_ends_with_zero_and_extracts_nothing(self):
         with e2e.start_windows(self.package_path, [], env=self.env()) as run:
-            picker = e2e.find_window("Choice test" + PICKER_TITLE, timeout=WINDOW_TIMEOUT_S)[0]
+            picker = self.new_window(self.TITLE + PICKER_TITLE)
             self.shot("target-folder-picker.png", picker)
-            e2e.key(picker, "Escape")
+            self.press(picker, self.TITLE + PICKER_TITLE, "Escape")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(0, code, run.result)
         self.assertEqual(["chosen"], os.listdir(self.default))
@@ -182,20 +182,21 @@ class TargetFolderChoiceTest(QuestionsTestCase):
 
     def test_chosen_folder_is_used_as_it_is(self):
         with e2e.start_windows(self.package_path, [], env=self.env()) as run:
-            picker = e2e.find_window("Choice test" + PICKER_TITLE, timeout=WINDOW_TIMEOUT_S)[0]
+            picker = self.new_window(self.TITLE + PICKER_TITLE)
             # The picker opens in the configured folder: its sub-folder is there by name.
-            e2e.type_text(picker, "chosen")
-            e2e.key(picker, "Return")
-            success = self.new_window("Choice test", seen=[picker])
-            e2e.key(success, "Return")
+            self.type_name(picker, self.TITLE + PICKER_TITLE, "chosen")
+            self.press(picker, self.TITLE + PICKER_TITLE, "Return")
+            self.press(self.new_window(self.TITLE), self.TITLE, "Return")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(0, code, run.result)
         self.assertEqual(["a.txt"], os.listdir(self.default / "chosen"), "no random folder in extract-only mode")
 
 
 class DiskFullQuestionTest(QuestionsTestCase):
-    """The temporary folder on a drive of 8 MiB, an archive of 21 MiB, and a second drive that has
-    the most free space of all (so the picker opens at its root)."""
+    """The temporary folder on a drive of 8 MiB, an archive of 21 MiB, and a second drive that
+    has the most free space of all (so the picker opens at its root)."""
+
+    TITLE = "Disk test"
 
     def setUp(self):
         super().setUp()
@@ -209,7 +210,7 @@ class DiskFullQuestionTest(QuestionsTestCase):
         # The question names the size of the whole archive, as the launcher words sizes.
         self.needed = "(%.1f MB)" % ((BIG_FILE_SIZE + os.path.getsize(e2e.stub_path())) / MIB)
         # The installer is told its folder: after the move it must be the new one.
-        config = "[main]\nProductName=Disk test\nSetupParams=[ExtractDir]\n"
+        config = "[main]\nProductName=%s\nSetupParams=[ExtractDir]\n" % self.TITLE
         self.package_path = self.package(source, config, ["-m0=Copy"])
 
     def map_drive(self, name, size):
@@ -236,44 +237,41 @@ class DiskFullQuestionTest(QuestionsTestCase):
     def env(self, **extra):
         return super().env(JVT_RUNEXIT_TEMP=self.small_drive + "\\", JVT_STUB_EXIT_CODE=str(INSTALLER_EXIT), **extra)
 
-    def ask(self):
-        """The disk-full question, once it names the needed size."""
-        question = self.new_window("Disk test")
-        e2e.wait_for(lambda: self.needed in "".join(v for k, v in window_info("Disk test") if k == "text"),
-                     "the question names the needed size")
-        return question
+    def confirm_question(self, shot_name=None):
+        """Confirms the disk-full question once it names the needed size; returns the picker."""
+        question = self.new_window(self.TITLE)
+        e2e.wait_for(lambda: any(self.needed in text for text in box_texts(self.TITLE)), "the needed size")
+        if shot_name:
+            self.shot(shot_name, question)
+        self.press(question, self.TITLE, "Return")
+        return self.new_window(self.TITLE + PICKER_TITLE)
 
     def test_another_drive_takes_the_installation_to_its_exit_code(self):
         with e2e.start_windows(self.package_path, [], env=self.env()) as run:
-            question = self.ask()
-            self.shot("disk-full-question.png", question)
-            e2e.key(question, "Return")
-            picker = e2e.find_window("Disk test" + PICKER_TITLE, timeout=WINDOW_TIMEOUT_S)[0]
+            picker = self.confirm_question("disk-full-question.png")
             self.shot("disk-full-picker.png", picker)
             # The picker opens at the root of the drive with the most free space.
-            e2e.type_text(picker, "chosen")
-            e2e.key(picker, "Return")
+            self.type_name(picker, self.TITLE + PICKER_TITLE, "chosen")
+            self.press(picker, self.TITLE + PICKER_TITLE, "Return")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(INSTALLER_EXIT, code, run.result)
         report = e2e.report_values(e2e.read_stub_report(self.report))
-        folder = report["cwd"]
-        self.assertRegex(folder, r"^%s\\chosen\\zbl[a-z0-9]{8}\\?$" % self.big_drive)
-        self.assertEqual(folder.rstrip("\\") + "\\", report["arg1"], "[ExtractDir] names the new folder")
+        folder = report["cwd"].rstrip("\\") + "\\"
+        self.assertRegex(folder, r"^%s\\chosen\\zbl[a-z0-9]{8}\\$" % self.big_drive)
+        self.assertEqual(folder, report["arg1"], "[ExtractDir] names the new folder")
         self.assertEqual([], os.listdir(self.small), "the full drive is left clean")
         self.assertEqual([], os.listdir(self.big / "chosen"), "the new folder is removed after the installer")
 
     def test_declined_question_says_why_and_fails(self):
         with e2e.start_windows(self.package_path, [], env=self.env()) as run:
-            question = self.ask()
-            e2e.key(question, "Return")
-            picker = e2e.find_window("Disk test" + PICKER_TITLE, timeout=WINDOW_TIMEOUT_S)[0]
-            e2e.key(picker, "Escape")
-            error = self.new_window("Disk test", seen=[question])
-            text = e2e.wait_for(lambda: next((v for k, v in window_info("Disk test")
-                                              if k == "text" and "(0x80070070)" in v), None), "the error box says why")
+            picker = self.confirm_question()
+            self.press(picker, self.TITLE + PICKER_TITLE, "Escape")
+            error = self.new_window(self.TITLE)
+            text = e2e.wait_for(lambda: next((t for t in box_texts(self.TITLE) if "(0x80070070)" in t), None),
+                                "the error box says why")
             self.assertTrue(text.startswith("The installation files could not be extracted."), text)
             self.shot("disk-full-declined-error.png", error)
-            e2e.key(error, "Return")
+            self.press(error, self.TITLE, "Return")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(SFX_E_EXTRACT, code, run.result)
         self.assertEqual([], os.listdir(self.small))

@@ -1,6 +1,7 @@
 // window_info TITLE: describes the top-level window with this title (of any process in the
 // Wine prefix): "class=...", one "child=..." and "text=..." per child window (a list view adds
-// "items=..." and "selected=..."), "font=..." (the face of the window's font) and
+// "items=..." and "selected=..."), "focus=..." (the text of the control that has the keyboard
+// focus in the window's thread), "font=..." (the face of the window's font) and
 // "message_font=..." (the system's message font). Exit code 1 when no such window exists.
 #include <windows.h>
 
@@ -64,6 +65,10 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     Print("class", ClassOf(window));
     ::EnumChildWindows(window, &PrintChild, 0);
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof(thread);
+    if (::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &thread) && thread.hwndFocus != nullptr)
+        Print("focus", TextOf(thread.hwndFocus));
     LOGFONTW font{};
     if (::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)), sizeof(font), &font) != 0)
         Print("font", font.lfFaceName);
