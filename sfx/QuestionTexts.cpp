@@ -13,7 +13,6 @@ constexpr wchar_t kDefaultPickerTitle[] = L"[ProductName] - [SelectTargetDir]";
 constexpr wchar_t kProductNamePlaceholder[] = L"[ProductName]";
 constexpr wchar_t kSelectTargetDirPlaceholder[] = L"[SelectTargetDir]";
 constexpr wchar_t kParagraph[] = L"\n\n";
-constexpr wchar_t kSeparators[] = L"\\/";
 } // namespace
 
 CString ComposeFolderPickerTitle(const CString& configuredTitle, const CString& productName,
@@ -55,17 +54,4 @@ CString ComposeExtractErrorText(const ExtractError& error, const jvtlib::IString
         return text;
     }
     }
-}
-
-std::vector<std::wstring> SelectTopLevelItems(const std::vector<std::wstring>& preparedItems)
-{
-    std::vector<std::wstring> topLevel;
-    for (std::wstring name : preparedItems)
-    {
-        name.erase(name.find_last_not_of(kSeparators) + 1);
-        // A name that still holds a separator lies below a top-level folder.
-        if (!name.empty() && name.find_first_of(kSeparators) == std::wstring::npos)
-            topLevel.push_back(name);
-    }
-    return topLevel;
 }

@@ -1,15 +1,11 @@
 #pragma once
-// What the progress dialog's questions and reports say and select, apart from the windows
-// that show them: the folder picker's title, the overwrite question's text, the error box's
-// text for each kind of record, and the extracted items that the success box's link selects.
-// Texts from the string table may hold link markup; the variable parts put in here (file
-// names, paths, system texts) are escaped against it.
+// What the progress dialog's questions and reports say, apart from the windows that show them:
+// the folder picker's title, the overwrite question's text and the error box's text for each
+// kind of record. Texts from the string table may hold link markup; the variable parts put in
+// here (file names, paths, system texts) are escaped against it.
 #include "RunMessages.h"
 
 #include <mfc/AfxString.h>
-
-#include <string>
-#include <vector>
 
 namespace jvtlib
 {
@@ -29,8 +25,3 @@ CString ComposeOverwriteQuestion(const CString& existingPath, const CString& que
 // "SfxErrorExtract" with the system's text of the code and the file, or with 7-Zip's message
 // and code.
 CString ComposeExtractErrorText(const ExtractError& error, const jvtlib::IStringResources& strings);
-
-// The items that the success box's link selects in Explorer: of 7-Zip's prepared names (paths
-// relative to the extraction folder, a folder with a trailing backslash), those at the top
-// level, in their order, without trailing separators.
-std::vector<std::wstring> SelectTopLevelItems(const std::vector<std::wstring>& preparedItems);

@@ -2,6 +2,7 @@
 #include "SelfExtractingDlg.h"
 
 #include "ExtractFolder.h"
+#include "ExtractedItems.h"
 #include "QuestionTexts.h"
 
 #include <jvtlib/io/Folders.h>
@@ -41,21 +42,6 @@ const wchar_t* GetBoxCaption()
 {
     CWinApp* app = AfxGetApp();
     return app != nullptr ? app->m_pszAppName : nullptr;
-}
-
-// The top-level extracted items as PIDLs; a name the shell cannot parse is left out, so the
-// others are still selected.
-std::vector<jvtlib::SharedPidl> ParseTopLevelItems(const CString& folder, const std::vector<std::wstring>& prepared)
-{
-    std::vector<jvtlib::SharedPidl> items;
-    for (const std::wstring& name : SelectTopLevelItems(prepared))
-    {
-        jvtlib::SharedPidl item;
-        const CString path = jvtlib::CombinePath(folder, name.c_str());
-        if (SUCCEEDED(jvtlib::ParseDisplayNameToPidl(item, path.c_str(), nullptr, 0, nullptr)))
-            items.push_back(item);
-    }
-    return items;
 }
 
 } // namespace

@@ -1,6 +1,5 @@
-// What the progress dialog's questions and reports say and select, without their windows.
+// What the progress dialog's questions and reports say, without their windows.
 #include "QuestionTexts.h"
-#include "SfxSettings.h"
 
 #include <jvtlib/io/SystemErrorText.h>
 #include <jvtlib/localization/MemStringResources.h>
@@ -8,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -116,50 +114,6 @@ TEST_F(ExtractErrorTextTest, VariablePartsCannotBecomeLinks)
     const CString message = ComposeExtractErrorText(
         Record(ExtractErrorKind::OtherError, 0, L"cannot open #LINK#a#b##", L""), m_strings);
     EXPECT_EQ(CString::npos, message.find(L"#LINK#")) << message;
-}
-
-TEST(SelectTopLevelItemsTest, OnlyTopLevelNamesWithoutTrailingSeparatorsInTheirOrder)
-{
-    using Names = std::vector<std::wstring>;
-    struct Case
-    {
-        const char* name;
-        Names prepared;
-        Names expected;
-    };
-    const Case cases[] = {
-        {"files and folders at the top", {L"b.txt", L"a\\", L"a\\inner.txt", L"c\\"}, {L"b.txt", L"a", L"c"}},
-        {"a single top-level folder selects just it", {L"app\\", L"app\\bin\\", L"app\\bin\\x.dll"}, {L"app"}},
-        {"entries below a folder only", {L"app\\bin\\x.dll", L"app\\readme.txt"}, {}},
-        {"forward slashes count as separators", {L"d/", L"d/e.txt", L"f.txt/"}, {L"d", L"f.txt"}},
-        {"several trailing separators", {L"g\\\\/"}, {L"g"}},
-        {"names of separators only are no items", {L"\\", L""}, {}},
-        {"nothing extracted", {}, {}},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.expected, SelectTopLevelItems(c.prepared));
-    }
-}
-
-TEST(RetargetExtractDirTest, ExpandedFolderFollowsTheRetry)
-{
-    SfxSettings settings;
-    settings.extractFolder = L"E:\\chosen\\zblnew12345";  // a retry's folder has no backslash
-    settings.setupFileName = L"C:\\Temp\\zblold12345\\setup.exe";
-    settings.setupParameters = L"/dir \"C:\\Temp\\zblold12345\\\" /log C:\\Temp\\zblold12345\\log.txt /other";
-    RetargetExtractDir(settings, L"C:\\Temp\\zblold12345\\");
-    EXPECT_EQ(L"E:\\chosen\\zblnew12345\\setup.exe", settings.setupFileName);
-    EXPECT_EQ(L"/dir \"E:\\chosen\\zblnew12345\\\" /log E:\\chosen\\zblnew12345\\log.txt /other",
-              settings.setupParameters);
-
-    // Texts without the old folder stay as they are.
-    settings.setupFileName = L"setup.exe";
-    settings.setupParameters = L"/S";
-    RetargetExtractDir(settings, L"C:\\Temp\\zblother1234\\");
-    EXPECT_EQ(L"setup.exe", settings.setupFileName);
-    EXPECT_EQ(L"/S", settings.setupParameters);
 }
 
 } // namespace
