@@ -96,7 +96,7 @@ class QuestionsTestCase(unittest.TestCase):
 class OverwriteAndSuccessTest(QuestionsTestCase):
     """An extract-only run into a folder that already holds one of the archive's files."""
 
-    TITLE = "Overwrite test"
+    TITLE = "Overwrite question test"
 
     def setUp(self):
         super().setUp()
@@ -157,7 +157,7 @@ class OverwriteAndSuccessTest(QuestionsTestCase):
 class TargetFolderChoiceTest(QuestionsTestCase):
     """ExtractOnly=1: the user confirms or changes the configured folder before extracting."""
 
-    TITLE = "Choice test"
+    TITLE = "Folder choice test"
 
     def setUp(self):
         super().setUp()
@@ -196,7 +196,7 @@ class DiskFullQuestionTest(QuestionsTestCase):
     """The temporary folder on a drive of 8 MiB, an archive of 21 MiB, and a second drive that
     has the most free space of all (so the picker opens at its root)."""
 
-    TITLE = "Disk test"
+    TITLE = "Disk-full question test"
 
     def setUp(self):
         super().setUp()
