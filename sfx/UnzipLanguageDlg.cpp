@@ -1,5 +1,6 @@
 #include "UnzipLanguageDlg.h"
 
+#include "WindowIcons.h"
 #include "res/ResourceIds.h"
 
 #include <mfc/DataExchange.h>
@@ -35,14 +36,7 @@ BOOL CUnzipLanguageDlg::OnInitDialog()
 {
     jvtlib::CVistaDialog::OnInitDialog();
 
-    HINSTANCE module = ::GetModuleHandleW(nullptr);
-    const auto smallIcon = static_cast<HICON>(
-        ::LoadImageW(module, MAKEINTRESOURCEW(IDI_SETUP), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                     ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-    SetIcon(smallIcon, FALSE);
-    const auto bigIcon = static_cast<HICON>(
-        ::LoadImageW(module, MAKEINTRESOURCEW(IDI_SETUP), IMAGE_ICON, 0, 0, LR_SHARED | LR_DEFAULTSIZE));
-    SetIcon(bigIcon, TRUE);
+    SetWindowIcons(*this, IDI_SETUP);
 
     SetWindowText(m_strings->GetResString(L"LanguageSelectionTitle"));
     SetDlgItemText(IDC_LANGUAGE_PROMPT, m_strings->GetResString(L"LanguageSelection"));
