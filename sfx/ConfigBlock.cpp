@@ -3,6 +3,7 @@
 #include "ConfigKey.h"
 
 #include <jvtlib/crypto/Aes128Cbc.h>
+#include <jvtlib/sys/Handle.h>
 
 #include <algorithm>
 #include <codecvt>
@@ -24,27 +25,6 @@ constexpr std::size_t kStartMarkerLength = sizeof(kStartMarkerDisguised) - 1;
 constexpr std::size_t kEndMarkerLength = sizeof(kEndMarkerDisguised) - 1;
 // Positions this close to the end of the searched part are not tested.
 constexpr std::size_t kScanTail = 20;
-
-class MappedView
-{
-public:
-    MappedView() = default;
-    ~MappedView()
-    {
-        if (m_view != nullptr)
-            ::UnmapViewOfFile(m_view);
-        if (m_mapping != nullptr)
-            ::CloseHandle(m_mapping);
-        if (m_file != INVALID_HANDLE_VALUE)
-            ::CloseHandle(m_file);
-    }
-    MappedView(const MappedView&) = delete;
-    MappedView& operator=(const MappedView&) = delete;
-
-    HANDLE m_file = INVALID_HANDLE_VALUE;
-    HANDLE m_mapping = nullptr;
-    const std::uint8_t* m_view = nullptr;
-};
 
 HRESULT LastErrorResult()
 {
@@ -140,36 +120,36 @@ HRESULT LoadConfigBlock(const std::wstring& path, std::wstring& text)
 {
     text.clear();
 
-    MappedView file;
-    file.m_file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file.m_file == INVALID_HANDLE_VALUE)
+    const jvtlib::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return LastErrorResult();
 
     ::SetLastError(ERROR_SUCCESS);
-    const DWORD fileSize = ::GetFileSize(file.m_file, nullptr);
+    const DWORD fileSize = ::GetFileSize(file.get(), nullptr);
     if (fileSize == INVALID_FILE_SIZE && ::GetLastError() != ERROR_SUCCESS)
         return LastErrorResult();
     const std::size_t mappedSize = std::min<std::size_t>(fileSize, kConfigSearchLimit);
     if (mappedSize == 0)
         return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
 
-    file.m_mapping = ::CreateFileMappingW(file.m_file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    if (file.m_mapping == nullptr)
+    const jvtlib::UniqueHandle mapping(::CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    if (!mapping)
         return LastErrorResult();
-    file.m_view = static_cast<const std::uint8_t*>(::MapViewOfFile(file.m_mapping, FILE_MAP_READ, 0, 0, mappedSize));
-    if (file.m_view == nullptr)
+    const jvtlib::UniqueMappedView view(::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, mappedSize));
+    if (!view)
         return LastErrorResult();
+    const auto* const data = static_cast<const std::uint8_t*>(view.get());
 
     std::size_t blockStart = 0;
     std::size_t blockLength = 0;
-    if (!FindConfigBlock(file.m_view, mappedSize, blockStart, blockLength))
+    if (!FindConfigBlock(data, mappedSize, blockStart, blockLength))
         return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
 
     const std::vector<std::uint8_t> key = MakeConfigKey();
     try
     {
-        DecryptConfigText(text, file.m_view + blockStart, blockLength, key.data(), key.size());
+        DecryptConfigText(text, data + blockStart, blockLength, key.data(), key.size());
     }
     catch (const std::range_error&)
     {

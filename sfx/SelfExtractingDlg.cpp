@@ -404,15 +404,10 @@ void CSelfExtractingDlg::ReportSetupException()
 LRESULT CSelfExtractingDlg::OnTaskbarButtonCreated(WPARAM, LPARAM)
 {
     // Sent again after an Explorer restart: start afresh each time.
-    m_taskbar.reset();
-    ITaskbarList3* taskbar = nullptr;
     if (SUCCEEDED(::CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
-                                     reinterpret_cast<void**>(&taskbar))))
-    {
-        m_taskbar.reset(taskbar);
-        if (FAILED(m_taskbar->HrInit()))
-            m_taskbar.reset();
-    }
+                                     reinterpret_cast<void**>(m_taskbar.put())))
+        && FAILED(m_taskbar->HrInit()))
+        m_taskbar.reset();
     return 0;
 }
 

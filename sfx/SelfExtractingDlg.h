@@ -12,6 +12,7 @@
 #include "SetupThread.h"
 #include "SfxSettings.h"
 
+#include <jvtlib/sys/Handle.h>
 #include <jvtlib/ui/VistaDialog.h>
 
 #include <mfc/Controls.h>
@@ -21,8 +22,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <memory>
-#include <type_traits>
 
 namespace jvtlib
 {
@@ -68,17 +67,6 @@ protected:
     ITaskbarList3* GetTaskbarList() const noexcept { return m_taskbar.get(); }
 
 private:
-    struct ComRelease
-    {
-        void operator()(IUnknown* object) const noexcept { object->Release(); }
-    };
-    struct IconDestroy
-    {
-        void operator()(HICON icon) const noexcept { ::DestroyIcon(icon); }
-    };
-    using TaskbarListPtr = std::unique_ptr<ITaskbarList3, ComRelease>;
-    using IconPtr = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroy>;
-
     static const MessageMapEntry kMessageEntries[];
 
     // Message handlers, in the order of the run.
@@ -120,8 +108,8 @@ private:
     ExtractThreadParams m_extractParams;
     CExtractThread m_extractThread;
     CSetupThread m_setupThread;
-    IconPtr m_largeIcon;
-    TaskbarListPtr m_taskbar;
+    jvtlib::UniqueIcon m_largeIcon;
+    jvtlib::ComPtr<ITaskbarList3> m_taskbar;
     CProgressCtrl m_progressBar;
     CStatic m_iconControl;
     CFont m_boldFont;

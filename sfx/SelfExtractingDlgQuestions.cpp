@@ -4,22 +4,16 @@
 #include <jvtlib/io/Paths.h>
 #include <jvtlib/io/SystemErrorText.h>
 #include <jvtlib/localization/IStringResources.h>
+#include <jvtlib/sys/Handle.h>
 #include <jvtlib/text/StringUtils.h>
 
 #include <mfc/WinApp.h>
 
 #include <shlobj.h>
 
-#include <memory>
 
 namespace
 {
-
-struct PidlFree
-{
-    void operator()(ITEMIDLIST* pidl) const noexcept { ::CoTaskMemFree(pidl); }
-};
-using PidlPtr = std::unique_ptr<ITEMIDLIST, PidlFree>;
 
 const CString kParagraph = L"\n\n";
 
@@ -82,7 +76,7 @@ bool CSelfExtractingDlg::BrowseExtractFolder(const CString& initialFolder)
     browseInfo.lpfn = &BrowseCallback;
     browseInfo.lParam = initialFolder.empty() ? 0 : reinterpret_cast<LPARAM>(initialFolder.c_str());
 
-    const PidlPtr chosen(::SHBrowseForFolderW(&browseInfo));
+    const jvtlib::UniquePidl chosen(::SHBrowseForFolderW(&browseInfo));
     if (!chosen)
         return false;
     // SHGetPathFromIDListW's contract is a MAX_PATH buffer.

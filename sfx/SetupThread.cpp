@@ -5,6 +5,7 @@
 #include <jvtlib/io/FileException.h>
 #include <jvtlib/io/Folders.h>
 #include <jvtlib/io/Paths.h>
+#include <jvtlib/sys/Handle.h>
 #include <jvtlib/sys/LaunchProcess.h>
 #include <jvtlib/sys/ShellDispatch.h>
 
@@ -18,9 +19,7 @@
 #include <boost/throw_exception.hpp>
 
 #include <cwchar>
-#include <memory>
 #include <system_error>
-#include <type_traits>
 
 namespace
 {
@@ -31,12 +30,6 @@ constexpr DWORD kAfterInstallerDelayMs = 1000;
 
 constexpr unsigned kDeleteWholeFolder
     = jvtlib::DeleteFolderFlags::RemoveFolder | jvtlib::DeleteFolderFlags::Recursive | jvtlib::DeleteFolderFlags::ForceReadOnly;
-
-struct HandleCloser
-{
-    void operator()(HANDLE handle) const noexcept { ::CloseHandle(handle); }
-};
-using OwnedHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
 
 // COM for this thread: the Explorer hand-over uses shell automation.
 class ComInitialization
@@ -146,14 +139,14 @@ CSetupThread::RunProcessResult CSetupThread::RunProcess()
                                                                          "ShellExecuteEx failed"))
                               << jvtlib::tag_errinfo_path(boost::filesystem::path(m_params.program)));
     }
-    const OwnedHandle processHandle(process.hProcess);
-    const OwnedHandle threadHandle(process.hThread);
+    const jvtlib::UniqueHandle processHandle(process.hProcess);
+    const jvtlib::UniqueHandle threadHandle(process.hThread);
 
     if (m_params.notifyWindow != nullptr)
         ::PostMessageW(m_params.notifyWindow, WM_SETUP_STARTED, 0, 0);
 
     // Null when the shell handed the file to a program that was already running.
-    if (processHandle != nullptr)
+    if (processHandle)
     {
         ::WaitForSingleObject(processHandle.get(), INFINITE);
         result.exitCode = kUnknownExitCode;

@@ -1,5 +1,6 @@
 #include "MfcTestIds.h"
 
+#include <jvtlib/sys/Handle.h>
 #include <mfc/DataExchange.h>
 #include <mfc/Dialog.h>
 #include <mfc/WinApp.h>
@@ -279,7 +280,8 @@ TEST_F(DialogTest, ModelessLoopStaysHiddenAndEndsOnEndDialogFromSentMessage)
     // EndDialog runs inside a message sent from another thread, which GetMessageW handles
     // without returning; the loop must still end. Should it not, the driver ends it late
     // with another result, so the test fails instead of hanging.
-    HANDLE loopEnded = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const jvtlib::UniqueHandle loopEndedEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    HANDLE loopEnded = loopEndedEvent.get();
     HWND window = dialog.GetSafeHwnd();
     m_driver = std::thread([window, loopEnded] {
         ::SendMessageW(window, kEndMessage, 5, 0);
@@ -290,7 +292,6 @@ TEST_F(DialogTest, ModelessLoopStaysHiddenAndEndsOnEndDialogFromSentMessage)
     const int result = dialog.RunModalLoop(0);
     ::SetEvent(loopEnded);
     m_driver.join();
-    ::CloseHandle(loopEnded);
 
     EXPECT_EQ(5, result);
     EXPECT_FALSE(dialog.m_visibleAtEnd);

@@ -4,6 +4,8 @@
 #include "ExtractThread.h"
 #include "RunTestSupport.h"
 
+#include <jvtlib/sys/Handle.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -132,11 +134,9 @@ TEST_F(ExtractCallbackTest, OperationResultsBecomeHresults)
 TEST_F(ExtractCallbackTest, PasswordIsAskedUntilOneIsGivenAndThenKept)
 {
     const auto ask = [this](HRESULT& result) {
-        BSTR password = nullptr;
-        result = m_callback->CryptoGetTextPassword(&password);
-        const std::wstring text = password != nullptr ? std::wstring(password, ::SysStringLen(password)) : L"<null>";
-        ::SysFreeString(password);
-        return text;
+        jvtlib::UniqueBstr password;
+        result = m_callback->CryptoGetTextPassword(password.put());
+        return password ? std::wstring(password.get(), ::SysStringLen(password.get())) : std::wstring(L"<null>");
     };
     HRESULT result = E_FAIL;
 

@@ -7,6 +7,7 @@
 #include "res/ResourceIds.h"
 
 #include <jvtlib/localization/MemStringResources.h>
+#include <jvtlib/sys/Handle.h>
 
 #include <mfc/WinApp.h>
 
@@ -292,7 +293,8 @@ TEST_F(SelfExtractingDlgTest, ShownRunPostsTheStartOnFirstShowOnly)
 TEST_F(SelfExtractingDlgTest, ProgressIsRepliedBeforeTheWindowChanges)
 {
     CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
-    HANDLE replied = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const jvtlib::UniqueHandle repliedEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    HANDLE replied = repliedEvent.get();
     LRESULT reply = -1;
     dialog.m_onStart = [&](CTestSelfExtractingDlg& self) {
         // The title change waits for the worker to have its reply: without the early
@@ -309,7 +311,6 @@ TEST_F(SelfExtractingDlgTest, ProgressIsRepliedBeforeTheWindowChanges)
 
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
     m_driver.join();
-    ::CloseHandle(replied);
     EXPECT_EQ(0, reply);
     EXPECT_FALSE(dialog.m_titleHoldTimedOut);
     ASSERT_EQ(1u, dialog.m_snapshots.size());

@@ -5,6 +5,8 @@
 // Report path: JVT_STUB_REPORT, else "stub_report.txt" in the current folder.
 // Exit code, first found: argument --exit-code=N, file stub_exit_code.txt beside the program,
 // JVT_STUB_EXIT_CODE; otherwise 0. JVT_STUB_SLEEP_MS delays the exit after the report is written.
+#include <jvtlib/sys/Handle.h>
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -71,12 +73,10 @@ std::wstring GetCurrentFolder()
 std::vector<std::wstring> SplitCommandLine(const wchar_t* commandLine)
 {
     int count = 0;
-    wchar_t** argv = CommandLineToArgvW(commandLine, &count);
+    const jvtlib::UniqueLocalMem<wchar_t**> argv(CommandLineToArgvW(commandLine, &count));
     std::vector<std::wstring> args;
-    if (argv == nullptr)
-        return args;
-    args.assign(argv, argv + count);
-    LocalFree(argv);
+    if (argv)
+        args.assign(argv.get(), argv.get() + count);
     return args;
 }
 
@@ -138,17 +138,22 @@ std::vector<std::pair<std::wstring, bool>> ListFolder(const std::filesystem::pat
     return entries;
 }
 
+struct EnvironmentBlockDeleter
+{
+    void operator()(wchar_t* block) const noexcept { FreeEnvironmentStringsW(block); }
+};
+using EnvironmentBlock = jvtlib::Handle<wchar_t*, nullptr, EnvironmentBlockDeleter>;
+
 std::vector<std::wstring> ReportedVariables()
 {
     std::vector<std::wstring> variables;
-    wchar_t* block = GetEnvironmentStringsW();
-    if (block == nullptr)
+    const EnvironmentBlock block(GetEnvironmentStringsW());
+    if (!block)
         return variables;
     const std::wstring prefix = kReportedVariablePrefix;
-    for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wcslen(entry) + 1)
+    for (const wchar_t* entry = block.get(); *entry != L'\0'; entry += std::wcslen(entry) + 1)
         if (_wcsnicmp(entry, prefix.c_str(), prefix.size()) == 0)
             variables.emplace_back(entry);
-    FreeEnvironmentStringsW(block);
     std::sort(variables.begin(), variables.end());
     return variables;
 }
@@ -200,14 +205,15 @@ std::wstring ReportPath()
 bool WriteReport(const std::wstring& path, const std::string& content)
 {
     const std::wstring tempPath = path + kTempSuffix;
-    const HANDLE file = CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    jvtlib::UniqueHandle file(CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return false;
     DWORD written = 0;
-    const bool ok = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+    const bool ok = WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
                     written == content.size();
-    const bool closed = CloseHandle(file);
+    // Closed here, not by the owner: a failed close means the report may be incomplete.
+    const bool closed = CloseHandle(file.release());
     if (!ok || !closed)
     {
         DeleteFileW(tempPath.c_str());

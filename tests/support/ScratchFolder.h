@@ -1,6 +1,8 @@
 #pragma once
 // A unique folder under the temporary folder for tests that need real files; removed with
 // everything in it (read-only files included) when the owner goes.
+#include <jvtlib/sys/Handle.h>
+
 #include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
 #include <windows.h>
@@ -53,15 +55,14 @@ private:
 inline std::string ReadFileBytes(const std::wstring& path)
 {
     std::string content;
-    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const jvtlib::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return content;
     char buffer[256];
     DWORD read = 0;
-    while (::ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read != 0)
+    while (::ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr) && read != 0)
         content.append(buffer, read);
-    ::CloseHandle(file);
     return content;
 }
 
@@ -72,12 +73,12 @@ inline bool Exists(const std::wstring& path)
 
 inline void WriteFile(const std::wstring& path, const std::string& content, DWORD attributes = FILE_ATTRIBUTE_NORMAL)
 {
-    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const jvtlib::UniqueHandle file(
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
+    if (!file)
         return;
     DWORD written = 0;
-    ::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-    ::CloseHandle(file);
+    ::WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
 }
 
 } // namespace jvtlib_test

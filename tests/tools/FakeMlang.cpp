@@ -1,5 +1,7 @@
 // A planted "mlang.dll": when any process loads it, it leaves a marker file, so a test can
 // tell whether the launcher took a DLL from its own folder instead of the system folder.
+#include <jvtlib/sys/Handle.h>
+
 #include <windows.h>
 
 namespace
@@ -10,9 +12,8 @@ void LeaveMarker()
     const DWORD length = ::GetEnvironmentVariableW(L"JVT_PLANTED_MARKER", path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         return;
-    HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE)
-        ::CloseHandle(file);
+    const jvtlib::UniqueHandle file(
+        ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 } // namespace
 

@@ -1,6 +1,8 @@
 // runexit PROGRAM [ARGS...]: starts the rest of its own command line, quoting kept exactly as
 // given, waits for it and prints "exit=<code>" (unsigned decimal) on stdout. Returns 0 when the
 // program ran, whatever its code; 255 when it could not be started.
+#include <jvtlib/sys/Handle.h>
+
 #include <windows.h>
 
 #include <cstdio>
@@ -76,12 +78,12 @@ int wmain()
         std::fprintf(stderr, "runexit: cannot start %ls: error %lu\n", childCommandLine.c_str(), error);
         return kExitNotStarted;
     }
-    CloseHandle(process.hThread);
-    WaitForSingleObject(process.hProcess, INFINITE);
+    const jvtlib::UniqueHandle thread(process.hThread);
+    const jvtlib::UniqueHandle child(process.hProcess);
+    WaitForSingleObject(child.get(), INFINITE);
     DWORD exitCode = 0;
-    const BOOL gotCode = GetExitCodeProcess(process.hProcess, &exitCode);
+    const BOOL gotCode = GetExitCodeProcess(child.get(), &exitCode);
     const DWORD error = GetLastError();
-    CloseHandle(process.hProcess);
     if (!gotCode)
     {
         std::fprintf(stderr, "runexit: no exit code: error %lu\n", error);

@@ -1,6 +1,7 @@
 #include <jvtlib/io/Folders.h>
 
 #include <jvtlib/io/Paths.h>
+#include <jvtlib/sys/Handle.h>
 
 #include <shlobj.h>
 #include <windows.h>
@@ -15,31 +16,6 @@ namespace
 constexpr DWORD kFolderCapacity = MAX_PATH;
 // 26 drive roots of 4 characters ("C:\" and its terminator) and the list's final terminator.
 constexpr DWORD kDriveListCapacity = 109;
-
-// Owns a FindFirstFileW handle and closes it on every way out of the walk.
-class FindHandle
-{
-public:
-    explicit FindHandle(HANDLE handle) noexcept : m_handle(handle) {}
-    ~FindHandle() { Close(); }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-
-    bool IsValid() const noexcept { return m_handle != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const noexcept { return m_handle; }
-
-    void Close() noexcept
-    {
-        if (IsValid())
-        {
-            ::FindClose(m_handle);
-            m_handle = INVALID_HANDLE_VALUE;
-        }
-    }
-
-private:
-    HANDLE m_handle;
-};
 
 bool IsDotEntry(const wchar_t* name)
 {
@@ -63,8 +39,8 @@ bool WalkFolder(const CString& folder, unsigned flags, int depth)
     bool result = true;
     WIN32_FIND_DATAW entry = {};
     const CString pattern = CombinePath(folder, L"*.*");
-    FindHandle search(::FindFirstFileW(pattern.c_str(), &entry));
-    if (search.IsValid())
+    UniqueFindHandle search(::FindFirstFileW(pattern.c_str(), &entry));
+    if (search)
     {
         do
         {
@@ -93,9 +69,9 @@ bool WalkFolder(const CString& folder, unsigned flags, int depth)
                     return false;
                 result = false;
             }
-        } while (::FindNextFileW(search.Get(), &entry));
+        } while (::FindNextFileW(search.get(), &entry));
         // The folder cannot be removed while the search still holds it open.
-        search.Close();
+        search.reset();
     }
 
     if (depth > 0 || (flags & DeleteFolderFlags::RemoveFolder) != 0)

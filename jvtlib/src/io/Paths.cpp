@@ -1,5 +1,7 @@
 #include <jvtlib/io/Paths.h>
 
+#include <jvtlib/sys/Handle.h>
+
 #include <shlwapi.h>
 
 #include <algorithm>
@@ -14,22 +16,6 @@ constexpr DWORD kModulePathCapacity = MAX_PATH;
 // INTERNET_MAX_URL_LENGTH plus the terminator, as the shell documents for UrlCreateFromPath.
 constexpr DWORD kUrlCapacity = 2084;
 constexpr wchar_t kBackslash = L'\\';
-
-// A shell-allocated string, freed with CoTaskMemFree on every way out.
-class CoTaskMemString
-{
-public:
-    CoTaskMemString() noexcept = default;
-    ~CoTaskMemString() { ::CoTaskMemFree(m_text); }
-    CoTaskMemString(const CoTaskMemString&) = delete;
-    CoTaskMemString& operator=(const CoTaskMemString&) = delete;
-
-    wchar_t** Receive() noexcept { return &m_text; }
-    const wchar_t* Get() const noexcept { return m_text; }
-
-private:
-    wchar_t* m_text = nullptr;
-};
 
 // Steps 2 and 3 of GetFileName: the text after the last backslash, or all of it.
 CString TextAfterLastBackslash(const CString& path)
@@ -130,11 +116,11 @@ boost::filesystem::path GetModuleFolder()
 
 std::wstring PathFromUrl(const std::wstring& url)
 {
-    CoTaskMemString path;
-    const HRESULT result = ::PathCreateFromUrlAlloc(url.c_str(), path.Receive(), 0);
+    UniqueCoTaskMem<wchar_t*> path;
+    const HRESULT result = ::PathCreateFromUrlAlloc(url.c_str(), path.put(), 0);
     if (FAILED(result))
         throw std::system_error(static_cast<int>(result), std::system_category(), "Could not create path from URL");
-    return path.Get() != nullptr ? std::wstring(path.Get()) : std::wstring();
+    return path ? std::wstring(path.get()) : std::wstring();
 }
 
 std::wstring UrlFromPath(const std::wstring& path)

@@ -70,16 +70,6 @@ DWORD MoveMethod(std::ios_base::seekdir way)
 }
 } // namespace
 
-FileDeviceBase<char>::CurrentFile::~CurrentFile()
-{
-    if (handle != INVALID_HANDLE_VALUE && handle != nullptr)
-        ::CloseHandle(handle);
-    handle = INVALID_HANDLE_VALUE;
-    path.clear();
-    openMode = FileOpenMode();
-    shareMode = FileShareMode();
-}
-
 void FileDeviceBase<char>::open(const boost::filesystem::path& filePath, FileOpenMode mode, FileShareMode share)
 {
     close();
@@ -102,9 +92,9 @@ void FileDeviceBase<char>::open(const boost::filesystem::path& filePath, FileOpe
 
     // The record owns the handle from the moment it exists.
     const auto file = boost::make_shared<CurrentFile>();
-    file->handle = ::CreateFileW(filePath.c_str(), DesiredAccess(mode), ShareFlags(share), nullptr, disposition,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file->handle == INVALID_HANDLE_VALUE)
+    file->handle.reset(::CreateFileW(filePath.c_str(), DesiredAccess(mode), ShareFlags(share), nullptr,
+                                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file->handle)
     {
         const DWORD error = ::GetLastError();
         BOOST_THROW_EXCEPTION(MakeOpenError("Could not open file", SystemCode(error), filePath, mode, share)
@@ -156,7 +146,7 @@ std::wstring FileDeviceBase<char>::path() const
 
 HANDLE FileDeviceBase<char>::CurrentHandle() const
 {
-    return m_file ? m_file->handle : INVALID_HANDLE_VALUE;
+    return m_file ? m_file->handle.get() : INVALID_HANDLE_VALUE;
 }
 
 FileOpenMode FileDeviceBase<char>::CurrentOpenMode() const
@@ -169,7 +159,7 @@ FileException FileDeviceBase<char>::MakeCurrentFileError(const char* message, co
 {
     FileException error(message, code);
     error << tag_errinfo_path(path()) << tag_errinfo_file_op(op)
-          << tag_errinfo_handle(m_file ? HandleValue(m_file->handle) : kClosedHandleValue)
+          << tag_errinfo_handle(m_file ? HandleValue(m_file->handle.get()) : kClosedHandleValue)
           << tag_errinfo_openmode(CurrentOpenMode())
           << tag_errinfo_sharemode(m_file ? m_file->shareMode : FileShareMode());
     return error;

@@ -1,5 +1,6 @@
 #include <jvtlib/localization/XmlStringResourcesLoader.h>
 
+#include <jvtlib/sys/Handle.h>
 #include <jvtlib/sys/SystemLibrary.h>
 
 #include <boost/algorithm/string/replace.hpp>
@@ -35,16 +36,12 @@ const PtreeErrorCategoryImpl kPtreeErrorCategory{};
 // mlang's own conversion; S_FALSE when the DLL or its export is missing.
 HRESULT MlangRfc1766ToLcid(LCID* lcid, const wchar_t* name)
 {
-    const HMODULE mlang = LoadSystemLibrary(L"mlang.dll");
-    if (mlang == nullptr)
+    const UniqueModule mlang(LoadSystemLibrary(L"mlang.dll"));
+    if (!mlang)
         return S_FALSE;
-    HRESULT result = S_FALSE;
     const auto convert = reinterpret_cast<Rfc1766ToLcidFunction>(
-        reinterpret_cast<void*>(::GetProcAddress(mlang, "Rfc1766ToLcidW")));
-    if (convert != nullptr)
-        result = convert(lcid, name);
-    ::FreeLibrary(mlang);
-    return result;
+        reinterpret_cast<void*>(::GetProcAddress(mlang.get(), "Rfc1766ToLcidW")));
+    return convert != nullptr ? convert(lcid, name) : S_FALSE;
 }
 
 // LocaleNameToLCID exists from Vista on. Names it does not know give 0, the invariant locale

@@ -1,6 +1,7 @@
 #include <jvtlib/sys/LaunchProcess.h>
 
 #include <jvtlib/io/Paths.h>
+#include <jvtlib/sys/Handle.h>
 
 #include <shellapi.h>
 
@@ -44,8 +45,9 @@ bool CreateChildProcess(const wchar_t* file, const wchar_t* parameters, PROCESS_
     }
     else
     {
-        ::CloseHandle(created.hThread);
-        ::CloseHandle(created.hProcess);
+        // Nobody asked for the handles: they close here.
+        const UniqueHandle thread(created.hThread);
+        const UniqueHandle process(created.hProcess);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include <jvtlib/sys/ShellDispatch.h>
 
 #include <jvtlib/io/FileException.h>
+#include <jvtlib/sys/Handle.h>
 #include <jvtlib/text/GuidText.h>
 #include <jvtlib/text/Utf8.h>
 
@@ -18,7 +19,6 @@
 #include <boost/throw_exception.hpp>
 
 #include <exception>
-#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -29,14 +29,6 @@ namespace jvtlib
 namespace
 {
 constexpr wchar_t kBackslash = L'\\';
-
-struct ComReleaser
-{
-    void operator()(IUnknown* object) const noexcept { object->Release(); }
-};
-
-template <typename Interface>
-using ComRef = std::unique_ptr<Interface, ComReleaser>;
 
 // A VARIANT that is cleared when it goes.
 class Variant
@@ -53,24 +45,13 @@ private:
     VARIANT m_value;
 };
 
-// A BSTR that is freed when it goes.
-class Bstr
+UniqueBstr MakeBstr(const wchar_t* text)
 {
-public:
-    explicit Bstr(const wchar_t* text) : m_value(::SysAllocString(text))
-    {
-        if (m_value == nullptr)
-            throw std::bad_alloc();
-    }
-    ~Bstr() { ::SysFreeString(m_value); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-
-    BSTR Get() const noexcept { return m_value; }
-
-private:
-    BSTR m_value;
-};
+    UniqueBstr value(::SysAllocString(text));
+    if (!value)
+        throw std::bad_alloc();
+    return value;
+}
 
 // Step errors: std::system_error with its throw location.
 #define JVT_THROW_STEP_ERROR(code, message) BOOST_THROW_EXCEPTION(std::system_error((code), (message)))
@@ -119,28 +100,20 @@ template <typename Outer>
                            << tag_errinfo_path(boost::filesystem::path(path != nullptr ? path : L"")));
 }
 
-ComRef<IShellDispatch> GetShellApplication(const GUID& interfaceId, const char* missingMessage)
+ComPtr<IShellDispatch> GetShellApplication(const GUID& interfaceId, const char* missingMessage)
 {
-    ComRef<IShellFolderViewDual> view;
-    {
-        void* raw = nullptr;
-        GetDesktopAutomationObject(IID_IShellFolderViewDual, &raw);
-        view.reset(static_cast<IShellFolderViewDual*>(raw));
-    }
+    ComPtr<IShellFolderViewDual> view;
+    GetDesktopAutomationObject(IID_IShellFolderViewDual, reinterpret_cast<void**>(view.put()));
 
-    ComRef<IDispatch> application;
-    {
-        IDispatch* raw = nullptr;
-        const HRESULT result = view->get_Application(&raw);
-        application.reset(raw);
-        JVT_THROW_IF_STEP_FAILED(result, "Could not get application from IShellFolderViewDual");
-    }
+    ComPtr<IDispatch> application;
+    JVT_THROW_IF_STEP_FAILED(view->get_Application(application.put()),
+                             "Could not get application from IShellFolderViewDual");
 
-    IShellDispatch* shell = nullptr;
-    if (application == nullptr
-        || FAILED(application->QueryInterface(interfaceId, reinterpret_cast<void**>(&shell))) || shell == nullptr)
+    ComPtr<IShellDispatch> shell;
+    if (!application || FAILED(application->QueryInterface(interfaceId, reinterpret_cast<void**>(shell.put())))
+        || !shell)
         JVT_THROW_STEP_ERROR(std::make_error_code(std::errc::not_supported), missingMessage);
-    return ComRef<IShellDispatch>(shell);
+    return shell;
 }
 } // namespace
 
@@ -148,57 +121,37 @@ void FindDesktopFolderView(const GUID& interfaceId, void** result)
 {
     *result = nullptr;
 
-    ComRef<IShellWindows> shellWindows;
-    {
-        IShellWindows* raw = nullptr;
-        const HRESULT created = ::CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_ALL, IID_IShellWindows,
-                                                   reinterpret_cast<void**>(&raw));
-        shellWindows.reset(raw);
-        JVT_THROW_IF_STEP_FAILED(created, "Could not create IShellWindows object");
-    }
+    ComPtr<IShellWindows> shellWindows;
+    JVT_THROW_IF_STEP_FAILED(::CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_ALL, IID_IShellWindows,
+                                                reinterpret_cast<void**>(shellWindows.put())),
+                             "Could not create IShellWindows object");
 
-    ComRef<IDispatch> desktopWindow;
+    ComPtr<IDispatch> desktopWindow;
     {
         Variant location;
         location.Get().vt = VT_I4;
         location.Get().lVal = CSIDL_DESKTOP;
         Variant root;
         long windowHandle = 0;
-        IDispatch* raw = nullptr;
-        const HRESULT found = shellWindows->FindWindowSW(&location.Get(), &root.Get(), SWC_DESKTOP, &windowHandle,
-                                                         SWFO_NEEDDISPATCH, &raw);
-        desktopWindow.reset(raw);
-        JVT_THROW_IF_STEP_FAILED(found, "Could not find desktop shell window");
+        JVT_THROW_IF_STEP_FAILED(shellWindows->FindWindowSW(&location.Get(), &root.Get(), SWC_DESKTOP, &windowHandle,
+                                                            SWFO_NEEDDISPATCH, desktopWindow.put()),
+                                 "Could not find desktop shell window");
     }
 
     // A success code without a window is what an Explorer without a desktop gives.
-    ComRef<IServiceProvider> serviceProvider;
-    {
-        IServiceProvider* raw = nullptr;
-        if (desktopWindow == nullptr
-            || FAILED(desktopWindow->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(&raw)))
-            || raw == nullptr)
-            JVT_THROW_STEP_ERROR(std::make_error_code(std::errc::not_supported),
-                                 "Could not query interface IServiceProvider");
-        serviceProvider.reset(raw);
-    }
+    ComPtr<IServiceProvider> serviceProvider;
+    if (!desktopWindow
+        || FAILED(desktopWindow->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(serviceProvider.put())))
+        || !serviceProvider)
+        JVT_THROW_STEP_ERROR(std::make_error_code(std::errc::not_supported), "Could not query interface IServiceProvider");
 
-    ComRef<IShellBrowser> browser;
-    {
-        IShellBrowser* raw = nullptr;
-        const HRESULT queried = serviceProvider->QueryService(SID_STopLevelBrowser, IID_IShellBrowser,
-                                                              reinterpret_cast<void**>(&raw));
-        browser.reset(raw);
-        JVT_THROW_IF_STEP_FAILED(queried, "Could not query service IShellBrowser");
-    }
+    ComPtr<IShellBrowser> browser;
+    JVT_THROW_IF_STEP_FAILED(serviceProvider->QueryService(SID_STopLevelBrowser, IID_IShellBrowser,
+                                                           reinterpret_cast<void**>(browser.put())),
+                             "Could not query service IShellBrowser");
 
-    ComRef<IShellView> view;
-    {
-        IShellView* raw = nullptr;
-        const HRESULT queried = browser->QueryActiveShellView(&raw);
-        view.reset(raw);
-        JVT_THROW_IF_STEP_FAILED(queried, "Could not query active IShellView");
-    }
+    ComPtr<IShellView> view;
+    JVT_THROW_IF_STEP_FAILED(browser->QueryActiveShellView(view.put()), "Could not query active IShellView");
 
     const HRESULT queried = view->QueryInterface(interfaceId, result);
     if (FAILED(queried))
@@ -212,20 +165,13 @@ void GetDesktopAutomationObject(const GUID& interfaceId, void** result)
 {
     *result = nullptr;
 
-    ComRef<IShellView> view;
-    {
-        void* raw = nullptr;
-        FindDesktopFolderView(IID_IShellView, &raw);
-        view.reset(static_cast<IShellView*>(raw));
-    }
+    ComPtr<IShellView> view;
+    FindDesktopFolderView(IID_IShellView, reinterpret_cast<void**>(view.put()));
 
-    ComRef<IDispatch> background;
-    {
-        IDispatch* raw = nullptr;
-        const HRESULT got = view->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, reinterpret_cast<void**>(&raw));
-        background.reset(raw);
-        JVT_THROW_IF_STEP_FAILED(got, "Could not get item object SVGIO_BACKGROUND from desktop folder view");
-    }
+    ComPtr<IDispatch> background;
+    JVT_THROW_IF_STEP_FAILED(view->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch,
+                                                 reinterpret_cast<void**>(background.put())),
+                             "Could not get item object SVGIO_BACKGROUND from desktop folder view");
 
     const HRESULT queried = background->QueryInterface(interfaceId, result);
     if (FAILED(queried))
@@ -252,14 +198,14 @@ void ShellExecuteFromExplorer(const wchar_t* file, const wchar_t* parameters, co
             return;
         }
 
-        const ComRef<IShellDispatch> application
+        const ComPtr<IShellDispatch> application
             = GetShellApplication(IID_IShellDispatch2, "Could not query interface IShellDispatch2");
         auto* shell = static_cast<IShellDispatch2*>(application.get());
 
         if ((static_cast<unsigned>(flags) & static_cast<unsigned>(ShellExecuteFromExplorerFlags::SkipAllowSetForeground)) == 0)
             AllowForeground();
 
-        const Bstr fileBstr(file);
+        const UniqueBstr fileBstr = MakeBstr(file);
         Variant parametersVariant;
         SetOptionalText(parametersVariant, parameters);
         Variant directoryVariant;
@@ -270,7 +216,7 @@ void ShellExecuteFromExplorer(const wchar_t* file, const wchar_t* parameters, co
         showVariant.Get().vt = VT_I4;
         showVariant.Get().lVal = showCommand;
 
-        JVT_THROW_IF_STEP_FAILED(shell->ShellExecute(fileBstr.Get(), parametersVariant.Get(), directoryVariant.Get(),
+        JVT_THROW_IF_STEP_FAILED(shell->ShellExecute(fileBstr.get(), parametersVariant.Get(), directoryVariant.Get(),
                                               verbVariant.Get(), showVariant.Get()),
                           "IShellDispatch2::ShellExecute failed");
     }
@@ -285,7 +231,7 @@ void ShellOpenFolderFromExplorer(const wchar_t* folder, ShellOpenFolderFromExplo
 {
     try
     {
-        const ComRef<IShellDispatch> shell
+        const ComPtr<IShellDispatch> shell
             = GetShellApplication(IID_IShellDispatch, "Could not query interface IShellDispatch");
 
         const auto flagBits = static_cast<unsigned>(flags);

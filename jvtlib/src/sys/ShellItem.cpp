@@ -1,5 +1,7 @@
 #include <jvtlib/sys/ShellItem.h>
 
+#include <jvtlib/sys/Handle.h>
+
 #include <shellapi.h>
 
 #include <boost/exception/enable_error_info.hpp>
@@ -7,7 +9,7 @@
 #include <boost/exception/info.hpp>
 #include <boost/throw_exception.hpp>
 
-#include <memory>
+#include <utility>
 #include <system_error>
 
 namespace jvtlib
@@ -17,17 +19,7 @@ namespace
 // Windows XP lacks it, so it is looked up at run time.
 using SHCreateItemFromParsingNameFunction = HRESULT(WINAPI*)(PCWSTR, IBindCtx*, REFIID, void**);
 
-struct ComReleaser
-{
-    void operator()(IUnknown* object) const noexcept { object->Release(); }
-};
-
-struct CoTaskMemFreer
-{
-    void operator()(void* memory) const noexcept { ::CoTaskMemFree(memory); }
-};
-
-HRESULT CreateShellItem2(const std::wstring& path, std::unique_ptr<IShellItem2, ComReleaser>& item)
+HRESULT CreateShellItem2(const std::wstring& path, ComPtr<IShellItem2>& item)
 {
     const HMODULE shell = ::GetModuleHandleW(L"shell32.dll");
     const auto createItem = shell == nullptr
@@ -37,10 +29,10 @@ HRESULT CreateShellItem2(const std::wstring& path, std::unique_ptr<IShellItem2, 
     if (createItem == nullptr)
         return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
 
-    IShellItem2* created = nullptr;
-    const HRESULT result = createItem(path.c_str(), nullptr, IID_IShellItem2, reinterpret_cast<void**>(&created));
+    ComPtr<IShellItem2> created;
+    const HRESULT result = createItem(path.c_str(), nullptr, IID_IShellItem2, reinterpret_cast<void**>(created.put()));
     if (SUCCEEDED(result))
-        item.reset(created);
+        item = std::move(created);
     return result;
 }
 
@@ -62,7 +54,7 @@ SharedPidl MakeSharedPidl(PIDLIST_ABSOLUTE pidl)
 {
     if (pidl == nullptr)
         return SharedPidl();
-    return SharedPidl(pidl, CoTaskMemFreer());
+    return SharedPidl(pidl, CoTaskMemDeleter());
 }
 
 HRESULT ParseDisplayNameToPidl(SharedPidl& pidl, const wchar_t* name, IBindCtx* bindContext,
@@ -79,18 +71,17 @@ HRESULT ParseDisplayNameToPidl(SharedPidl& pidl, const wchar_t* name, IBindCtx* 
 
 HRESULT TryGetDisplayNameFromPath(const std::wstring& path, const PROPERTYKEY& key, std::wstring& text)
 {
-    std::unique_ptr<IShellItem2, ComReleaser> item;
+    ComPtr<IShellItem2> item;
     const HRESULT result = CreateShellItem2(path, item);
     if (FAILED(result))
         return result;
 
-    wchar_t* value = nullptr;
-    const HRESULT getResult = item->GetString(key, &value);
+    UniqueCoTaskMem<wchar_t*> value;
+    const HRESULT getResult = item->GetString(key, value.put());
     if (SUCCEEDED(getResult))
     {
-        const std::unique_ptr<wchar_t, CoTaskMemFreer> owner(value);
-        if (value != nullptr)
-            text += value;
+        if (value)
+            text += value.get();
     }
     else if (getResult == E_NOTIMPL && IsSamePropertyKey(key, PKEY_ItemNameDisplay))
     {

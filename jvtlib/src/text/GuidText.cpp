@@ -1,26 +1,18 @@
 #include <jvtlib/text/GuidText.h>
 
-#include <objbase.h>
+#include <jvtlib/sys/Handle.h>
 
-#include <memory>
+#include <objbase.h>
 
 namespace jvtlib
 {
-namespace
-{
-struct CoTaskMemDeleter
-{
-    void operator()(wchar_t* text) const noexcept { ::CoTaskMemFree(text); }
-};
-} // namespace
 
 std::wstring GuidToString(const GUID& guid)
 {
-    LPOLESTR rawText = nullptr;
-    if (FAILED(::StringFromCLSID(guid, &rawText)))
+    UniqueCoTaskMem<LPOLESTR> text;
+    if (FAILED(::StringFromCLSID(guid, text.put())))
         return std::wstring();
-    const std::unique_ptr<wchar_t, CoTaskMemDeleter> text(rawText);
-    return text != nullptr ? std::wstring(text.get()) : std::wstring();
+    return text ? std::wstring(text.get()) : std::wstring();
 }
 
 } // namespace jvtlib

@@ -1,4 +1,5 @@
 #include <jvtlib/io/CreateFileWithRetry.h>
+#include <jvtlib/sys/Handle.h>
 
 #include "support/ScratchFolder.h"
 
@@ -46,12 +47,12 @@ TEST_F(CreateFileWithRetryTest, FreeFileOpensAfterOneDelay)
 
 TEST_F(CreateFileWithRetryTest, FileHeldWithoutSharingGivesUpAfterFiveAttempts)
 {
-    const HANDLE held = ::CreateFileW(m_path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    jvtlib::UniqueHandle held(::CreateFileW(m_path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
     CAtlFile file;
     Milliseconds elapsed{};
     const HRESULT result = OpenForReading(file, elapsed);
-    ::CloseHandle(held);
+    held.reset();
     EXPECT_EQ(kSharingViolation, result);
     EXPECT_EQ(nullptr, static_cast<HANDLE>(file));
     // Four delays of 250 ms, none before the fifth attempt.
@@ -61,12 +62,12 @@ TEST_F(CreateFileWithRetryTest, FileHeldWithoutSharingGivesUpAfterFiveAttempts)
 
 TEST_F(CreateFileWithRetryTest, FileReleasedWhileRetryingOpens)
 {
-    const HANDLE held = ::CreateFileW(m_path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    jvtlib::UniqueHandle held(::CreateFileW(m_path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
     // Released between the second and the third attempt.
-    std::thread releaser([held] {
+    std::thread releaser([&held] {
         std::this_thread::sleep_for(Milliseconds(600));
-        ::CloseHandle(held);
+        held.reset();
     });
     CAtlFile file;
     Milliseconds elapsed{};

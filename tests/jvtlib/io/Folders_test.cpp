@@ -1,6 +1,7 @@
 #include <jvtlib/io/Folders.h>
 
 #include <jvtlib/io/Paths.h>
+#include <jvtlib/sys/Handle.h>
 
 #include "support/ScratchFolder.h"
 
@@ -36,16 +37,15 @@ std::vector<std::wstring> ListInSearchOrder(const std::wstring& folder)
 {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW entry = {};
-    const HANDLE search = ::FindFirstFileW((folder + L"\\*.*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE)
+    const jvtlib::UniqueFindHandle search(::FindFirstFileW((folder + L"\\*.*").c_str(), &entry));
+    if (!search)
         return names;
     do
     {
         const std::wstring name = entry.cFileName;
         if (name != L"." && name != L"..")
             names.push_back(name);
-    } while (::FindNextFileW(search, &entry));
-    ::FindClose(search);
+    } while (::FindNextFileW(search.get(), &entry));
     return names;
 }
 
@@ -74,8 +74,8 @@ bool RunUnixCommand(const std::wstring& folder, const wchar_t* program, std::wst
     if (!::CreateProcessW(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
                           &process))
         return false;
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
+    const jvtlib::UniqueHandle thread(process.hThread);
+    const jvtlib::UniqueHandle processHandle(process.hProcess);
     constexpr int kChecks = 50;
     constexpr DWORD kCheckIntervalMilliseconds = 100;
     for (int check = 0; check < kChecks; ++check)
@@ -242,10 +242,10 @@ TEST_F(DeleteFolderTest, FileInUseFailsButEverythingElseIsDeleted)
     MakeTree();
     const std::wstring busy = m_scratch / L"sub\\busy.txt";
     WriteFile(busy, "busy");
-    const HANDLE held = ::CreateFileW(busy.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    jvtlib::UniqueHandle held(::CreateFileW(busy.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
     const bool result = jvtlib::DeleteFolder(Root().c_str(), kApplicationFlags);
-    ::CloseHandle(held);
+    held.reset();
     EXPECT_FALSE(result);
     EXPECT_TRUE(Exists(busy));
     EXPECT_EQ(std::vector<std::wstring>{L"sub"}, ListInSearchOrder(Root()));

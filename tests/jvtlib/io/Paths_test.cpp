@@ -1,5 +1,7 @@
 #include <jvtlib/io/Paths.h>
 
+#include <jvtlib/sys/Handle.h>
+
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -156,14 +158,14 @@ TEST(Paths, GetFileSize64JoinsBothSizeWords)
     const jvtlib_test::ScratchFolder folder;
     const std::wstring file = folder / L"large.bin";
     const std::int64_t size = (std::int64_t(1) << 32) + 7;
-    const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, handle);
+    jvtlib::UniqueHandle handle(::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(handle);
     DWORD returned = 0;
-    ::DeviceIoControl(handle, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    ::DeviceIoControl(handle.get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
     LARGE_INTEGER end;
     end.QuadPart = size;
-    const bool extended = ::SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle);
-    ::CloseHandle(handle);
+    const bool extended = ::SetFilePointerEx(handle.get(), end, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle.get());
+    handle.reset();
     ASSERT_TRUE(extended);
     EXPECT_EQ(size, jvtlib::GetFileSize64(file.c_str()));
 }

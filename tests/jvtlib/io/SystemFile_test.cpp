@@ -32,12 +32,9 @@ using jvtlib_test::ReadFileBytes;
 // True when nobody holds the file open (an exclusive open succeeds).
 bool NobodyHoldsFile(const std::wstring& path)
 {
-    const HANDLE file =
-        ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    ::CloseHandle(file);
-    return true;
+    const jvtlib::UniqueHandle file(
+        ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(file);
 }
 
 // Runs the action and returns its FileException; fails the test when it throws none.

@@ -1,4 +1,5 @@
 #include <jvtlib/sys/CommandLineQuoting.h>
+#include <jvtlib/sys/Handle.h>
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,6 @@
 
 #include <shellapi.h>
 
-#include <memory>
 #include <string>
 
 namespace
@@ -47,11 +47,6 @@ TEST(QuoteArgument, FollowsTheRuntimeArgvRules)
     }
 }
 
-struct LocalFreer
-{
-    void operator()(LPWSTR* arguments) const noexcept { ::LocalFree(arguments); }
-};
-
 // The system's own splitter must give back exactly the argument that was quoted.
 TEST(QuoteArgument, QuotedArgumentSplitsBackToTheOriginal)
 {
@@ -64,8 +59,8 @@ TEST(QuoteArgument, QuotedArgumentSplitsBackToTheOriginal)
         SCOPED_TRACE(testCase.argument);
         const std::wstring commandLine = L"program.exe " + jvtlib::QuoteArgument(original) + L" next";
         int count = 0;
-        const std::unique_ptr<LPWSTR, LocalFreer> arguments(::CommandLineToArgvW(commandLine.c_str(), &count));
-        ASSERT_NE(nullptr, arguments);
+        const jvtlib::UniqueLocalMem<LPWSTR*> arguments(::CommandLineToArgvW(commandLine.c_str(), &count));
+        ASSERT_TRUE(arguments);
         ASSERT_EQ(3, count);
         EXPECT_EQ(original, arguments.get()[1]);
         EXPECT_STREQ(L"next", arguments.get()[2]);

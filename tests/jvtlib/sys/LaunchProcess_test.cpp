@@ -1,6 +1,7 @@
 #include <jvtlib/sys/LaunchProcess.h>
 
 #include <jvtlib/io/Folders.h>
+#include <jvtlib/sys/Handle.h>
 
 #include <gtest/gtest.h>
 
@@ -91,10 +92,8 @@ protected:
 
     static void CloseHandles(const PROCESS_INFORMATION& info)
     {
-        if (info.hThread != nullptr)
-            ::CloseHandle(info.hThread);
-        if (info.hProcess != nullptr)
-            ::CloseHandle(info.hProcess);
+        const jvtlib::UniqueHandle thread(info.hThread);
+        const jvtlib::UniqueHandle process(info.hProcess);
     }
 
     // Runs "cd" in the child and returns the folder it printed, lower case.

@@ -1,4 +1,5 @@
 #include <jvtlib/sys/MfcWorkerThread.h>
+#include <jvtlib/sys/Handle.h>
 
 #include <mfc/WinThread.h>
 
@@ -19,15 +20,14 @@ constexpr UINT kStoppedExitCode = 7;
 class Event
 {
 public:
-    Event() : m_handle(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-    ~Event() { ::CloseHandle(m_handle); }
-    Event(const Event&) = delete;
-    Event& operator=(const Event&) = delete;
-    void Set() { ::SetEvent(m_handle); }
-    bool WaitFor(DWORD milliseconds) const { return ::WaitForSingleObject(m_handle, milliseconds) == WAIT_OBJECT_0; }
+    void Set() { ::SetEvent(m_handle.get()); }
+    bool WaitFor(DWORD milliseconds) const
+    {
+        return ::WaitForSingleObject(m_handle.get(), milliseconds) == WAIT_OBJECT_0;
+    }
 
 private:
-    HANDLE m_handle;
+    jvtlib::UniqueHandle m_handle{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
 };
 
 // Runs until a stop is requested, reporting that it started and that it ended.
@@ -198,16 +198,16 @@ TEST(MfcWorkerThread, WaitLeavesPostedMessagesInTheQueue)
 
 TEST(MfcWorkerThread, DestroyingARunningWorkerStopsAndWaits)
 {
-    HANDLE threadHandle = nullptr;
+    jvtlib::UniqueHandle threadHandle;
     {
         LoopUntilStopped worker;
         ASSERT_TRUE(worker.Start(0, 0, nullptr));
         ASSERT_TRUE(worker.started.WaitFor(kTestTimeoutMs));
         ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), worker.GetThread()->m_hThread,
-                                      ::GetCurrentProcess(), &threadHandle, SYNCHRONIZE, FALSE, 0));
+                                      ::GetCurrentProcess(), threadHandle.put(), SYNCHRONIZE, FALSE, 0));
     }
-    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(threadHandle, 0)) << "the thread ended before the object went";
-    ::CloseHandle(threadHandle);
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(threadHandle.get(), 0))
+        << "the thread ended before the object went";
 }
 
 // The base alone must stop and wait for a thread that runs when the object goes. Run must

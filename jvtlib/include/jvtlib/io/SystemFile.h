@@ -3,6 +3,7 @@
 // carrying the path, modes, handle, operation and Win32 function.
 #include <jvtlib/io/FileException.h>
 #include <jvtlib/io/FileModes.h>
+#include <jvtlib/sys/Handle.h>
 
 #include <boost/filesystem/path.hpp>
 #include <boost/iostreams/categories.hpp>
@@ -33,11 +34,10 @@ public:
     struct CurrentFile
     {
         CurrentFile() = default;
-        ~CurrentFile();
         CurrentFile(const CurrentFile&) = delete;
         CurrentFile& operator=(const CurrentFile&) = delete;
 
-        HANDLE handle = INVALID_HANDLE_VALUE;
+        UniqueHandle handle;
         std::wstring path;
         FileOpenMode openMode = FileOpenMode();
         FileShareMode shareMode = FileShareMode();

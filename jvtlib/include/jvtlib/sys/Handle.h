@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <objbase.h>
+#include <oleauto.h>
 #include <shlobj.h>
 
 #include <type_traits>
@@ -147,6 +148,20 @@ struct CoTaskMemDeleter
 template <class Pointer>
 using UniqueCoTaskMem = Handle<Pointer, nullptr, CoTaskMemDeleter>;
 using UniquePidl = UniqueCoTaskMem<PIDLIST_ABSOLUTE>;
+
+struct LocalMemDeleter
+{
+    void operator()(void* block) const noexcept { ::LocalFree(block); }
+};
+// A block from LocalAlloc (CommandLineToArgvW, FormatMessageW with ALLOCATE_BUFFER).
+template <class Pointer>
+using UniqueLocalMem = Handle<Pointer, nullptr, LocalMemDeleter>;
+
+struct BstrDeleter
+{
+    void operator()(BSTR text) const noexcept { ::SysFreeString(text); }
+};
+using UniqueBstr = Handle<BSTR, nullptr, BstrDeleter>;
 
 struct ComReleaser
 {
