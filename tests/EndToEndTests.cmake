@@ -25,3 +25,7 @@ endforeach()
 add_test(NAME build.launcher_file
          COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tools/check_launcher_file.sh" "${CMAKE_OBJDUMP}" $<TARGET_FILE:sfx>)
 set_tests_properties(build.launcher_file PROPERTIES LABELS unit)
+
+# Tests that type or click into the launcher's windows. Every Wine process of the prefix shares
+# one Windows desktop and the one display, so two of them at once would take each other's input.
+set_tests_properties(e2e.startup e2e.extraction e2e.language PROPERTIES RESOURCE_LOCK wine_input)

@@ -1,6 +1,7 @@
 """A package that offers several languages starts in the user's language, and with the full user
 interface lets the user confirm or change it in the language dialog; the installer receives the
-chosen culture with "/l"."""
+chosen culture with "/l". Each run has a Windows desktop of its own, so that the keys typed into
+its dialog cannot reach windows of other tests running at the same time."""
 import os
 import pathlib
 import time
@@ -13,6 +14,7 @@ USER_EXIT = 1602
 RUN_TIMEOUT_S = 180
 TITLE_EN = "Installation Language"
 TITLE_DE = "Installationssprache"
+TITLE_EL = "Γλώσσα εγκατάστασης"
 SCREENSHOTS = pathlib.Path(os.environ.get("JVT_TEST_TMP", "/tmp")) / "screenshots"
 
 
@@ -31,7 +33,8 @@ def locale(name):
 
 class LanguageDialogTest(InstallTestCase):
     def start(self, config, args=(), env=None):
-        return e2e.start_windows(self.package(config), list(args), env=self.env(**(env or {})))
+        return e2e.start_windows(self.package(config), list(args), env=self.env(**(env or {})),
+                                 own_desktop=True)
 
     def installer_culture(self):
         report = e2e.read_stub_report(self.report)
@@ -53,13 +56,14 @@ class LanguageDialogTest(InstallTestCase):
         self.assertEqual("de-DE", self.installer_culture())
 
     def test_chosen_language_goes_to_the_installer(self):
-        config = offering("en-US", "de-DE", "ru-RU", "el-GR", "ja-JP", "ko-KR", "zh-CN", "zh-TW")
-        with e2e.Xvfb(), self.start(config, env=locale("en_US")) as run:
-            window = e2e.find_window(TITLE_EN, timeout=RUN_TIMEOUT_S)[0]
-            self.screenshot_open_list(window, "language-dialog-non-latin.png")
-            # The Russian name begins with a Latin P: typing it selects that line.
-            e2e.type_text(window, "p")
-            e2e.key(window, "Return")
+        # No English: the English user gets the first offered culture, Greek, and its texts.
+        cultures = ("el-GR", "de-DE", "ru-RU", "ja-JP", "ko-KR", "zh-CN", "zh-TW")
+        with e2e.Xvfb(), self.start(offering(*cultures), env=locale("en_US")) as run:
+            window = e2e.find_window(TITLE_EL, timeout=RUN_TIMEOUT_S)[0]
+            self.screenshot("language-dialog-non-latin.png")
+            # Latin names sort before Greek ones; the Russian name begins with a Latin P, so
+            # the line above the Greek one is the Russian one.
+            e2e.key(window, "Up", "Return")
             self.assertEqual(0, run.wait(RUN_TIMEOUT_S), run.result)
         self.assertEqual("ru-RU", self.installer_culture())
 
@@ -80,21 +84,6 @@ class LanguageDialogTest(InstallTestCase):
                 with e2e.Xvfb(), self.start(offering("en-US", "de-DE"), args, env=locale("en_US")) as run:
                     self.assertEqual(0, self.wait_without_dialog(run), run.result)
                 self.assertEqual(culture, self.installer_culture())
-
-    def screenshot_open_list(self, window, name):
-        """Drops the list down (F4), takes the screenshot once it shows and closes it again."""
-        dialog_only = set(e2e.find_window())
-        e2e.key(window, "F4")
-        self.wait_for_windows(lambda shown: shown > dialog_only, "the list did not drop down")
-        self.screenshot(name)
-        e2e.key(window, "F4")
-        self.wait_for_windows(lambda shown: shown == dialog_only, "the list did not close")
-
-    def wait_for_windows(self, condition, failure):
-        deadline = time.monotonic() + e2e.WINDOW_TIMEOUT_S
-        while not condition(set(e2e.find_window())):
-            self.assertLess(time.monotonic(), deadline, failure)
-            time.sleep(e2e.POLL_INTERVAL_S)
 
     def wait_without_dialog(self, run):
         """The run's exit code; fails as soon as the language dialog shows."""
