@@ -89,8 +89,9 @@ class LanguageDialogTest(InstallTestCase):
         """The run's exit code; fails as soon as the language dialog shows."""
         deadline = time.monotonic() + RUN_TIMEOUT_S
         while run.running() and time.monotonic() < deadline:
-            with self.assertRaises(TimeoutError, msg="the language dialog was shown"):
-                e2e.find_window(TITLE_EN, timeout=0)
+            for title in (TITLE_EN, TITLE_DE):
+                with self.assertRaises(TimeoutError, msg="the language dialog was shown"):
+                    e2e.find_window(title, timeout=0)
             time.sleep(e2e.POLL_INTERVAL_S)
         return run.wait(max(0, deadline - time.monotonic()))
 
