@@ -3,6 +3,11 @@
 #include "MessageBoxHook.h"
 
 #include <jvtlib/text/ExceptionText.h>
+#include <jvtlib/ui/BigMessageBox.h>
+#include <jvtlib/ui/DialogFont.h>
+#include <jvtlib/ui/LinkMarkup.h>
+
+#include <mfc/OccManager.h>
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -33,7 +38,7 @@ BOOL CApp::InitInstance()
     {
         // No stage expects an exception; one that escapes still ends the run in order,
         // reported as a failed start.
-        const std::wstring text = jvtlib::FormatExceptionMessage(0);
+        const std::wstring text = jvtlib::EscapeLinkMarkup(jvtlib::FormatExceptionMessage(0));
         m_exitCode = exit_code::kExtractFailed;
         AfxMessageBox(text.c_str(), MB_ICONERROR);
     }
@@ -52,6 +57,8 @@ int CApp::RunStartup()
     CWinApp::InitInstance();
     ::CoInitialize(nullptr);
     m_comInitialized = true;
+    // Every dialog from here on gets the system's message font (Windows 6.0 and later).
+    AfxEnableControlContainer(new jvtlib::CFontOccManager);
 
     if (!SetCulture(CString()))
         return exit_code::kInitFailed;
@@ -64,6 +71,8 @@ int CApp::RunStartup()
         return exit_code::kExtractFailed;
     if (!SelectCulture())
         return exit_code::kUserExit;
+    if (!CheckOwnFile())
+        return exit_code::kExtractFailed;
     if (!PrepareExtractFolder())
         return exit_code::kExtractFailed;
     return RunExtraction();
@@ -82,12 +91,19 @@ int CApp::DoMessageBox(const wchar_t* prompt, UINT type, UINT helpContextId)
     return ShowLoggedMessageBox(prompt, type, helpContextId, m_uiLevel, &m_strings);
 }
 
+void CApp::ProcessWndProcException() noexcept
+{
+    AfxMessageBox(jvtlib::EscapeLinkMarkup(jvtlib::FormatExceptionMessage(0)), MB_ICONERROR);
+}
+
 void CApp::ShowCommandLineHelp()
 {
     // Shown directly: the help is never filtered by the user-interface level.
     const CString caption = m_strings.GetResString(L"SfxAppTitle");
     const CString text = m_strings.GetResString(L"SfxCommandLineHelp");
-    ::MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_ICONINFORMATION | MB_TASKMODAL);
+    jvtlib::CBigMessageBox box(nullptr, caption.c_str(), nullptr, text.c_str(), jvtlib::BigMessageBoxIcon::Information,
+                               jvtlib::BigMessageBoxFlags::None);
+    box.DoModal();
 }
 
 void SetAppName(const CString& name)

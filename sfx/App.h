@@ -22,12 +22,16 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
     int DoMessageBox(const wchar_t* prompt, UINT type, UINT helpContextId) override;
+    // A dialog handler's exception, worded like every failure the user sees, in an error box.
+    void ProcessWndProcException() noexcept override;
 
     // Start-up stages; each returns false after it has shown its own message.
     bool SetCulture(const CString& culture);
     bool ParseCommandLine();
     bool ReadConfiguration();
     bool SelectCulture();
+    // Skipped with "-e"; otherwise the launcher's length must be the recorded one.
+    bool CheckOwnFile();
     bool PrepareExtractFolder();
     int RunExtraction();
 
@@ -46,6 +50,8 @@ public:
     void ApplyConfiguration(const std::wstring& configurationText);
 
     void ShowCommandLineHelp();
+    // Empty when the launcher's length is the recorded one, otherwise the text to show.
+    CString VerifyOwnFileSize();
 
     int m_exitCode = exit_code::kSuccess;
     UiLevel m_uiLevel = UiLevel::Normal;

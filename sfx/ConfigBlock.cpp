@@ -3,12 +3,12 @@
 #include "ConfigKey.h"
 
 #include <jvtlib/crypto/Aes128Cbc.h>
+#include <jvtlib/io/FileView.h>
 #include <jvtlib/sys/Handle.h>
+#include <jvtlib/text/Utf8.h>
 
 #include <algorithm>
-#include <codecvt>
 #include <cstring>
-#include <locale>
 #include <stdexcept>
 
 namespace
@@ -109,11 +109,10 @@ void DecryptConfigText(std::wstring& text, const std::uint8_t* block, std::size_
 {
     std::string bytes;
     DecryptConfigBlock(bytes, block, blockLength, key, keyLength);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    std::wstring_convert<std::codecvt_utf8_utf16<wchar_t>> converter;
-    text = converter.from_bytes(bytes);
-#pragma GCC diagnostic pop
+    text = jvtlib::Utf8ToWide(bytes);
+    // The strict converter gives empty text for malformed input, which valid bytes never give.
+    if (text.empty() && !bytes.empty())
+        throw std::range_error("The configuration block is not valid UTF-8");
 }
 
 HRESULT LoadConfigBlock(const std::wstring& path, std::wstring& text)
@@ -125,21 +124,15 @@ HRESULT LoadConfigBlock(const std::wstring& path, std::wstring& text)
     if (!file)
         return LastErrorResult();
 
-    ::SetLastError(ERROR_SUCCESS);
-    const DWORD fileSize = ::GetFileSize(file.get(), nullptr);
-    if (fileSize == INVALID_FILE_SIZE && ::GetLastError() != ERROR_SUCCESS)
-        return LastErrorResult();
-    const std::size_t mappedSize = std::min<std::size_t>(fileSize, kConfigSearchLimit);
-    if (mappedSize == 0)
-        return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
-
-    const jvtlib::UniqueHandle mapping(::CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-    if (!mapping)
-        return LastErrorResult();
-    const jvtlib::UniqueMappedView view(::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, mappedSize));
-    if (!view)
-        return LastErrorResult();
-    const auto* const data = static_cast<const std::uint8_t*>(view.get());
+    // The whole 64-bit size: a package of 4 GiB and a little more must not map only that little.
+    jvtlib::FileView view;
+    const HRESULT mapped = view.Map(file.get(), kConfigSearchLimit);
+    if (mapped == HRESULT_FROM_WIN32(ERROR_FILE_INVALID))
+        return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);  // an empty file holds no block
+    if (FAILED(mapped))
+        return mapped;
+    const std::uint8_t* const data = view.Data();
+    const std::size_t mappedSize = view.Size();
 
     std::size_t blockStart = 0;
     std::size_t blockLength = 0;

@@ -8,6 +8,7 @@
 
 #include <jvtlib/io/Paths.h>
 #include <jvtlib/text/StringUtils.h>
+#include <jvtlib/ui/LinkMarkup.h>
 
 namespace
 {
@@ -29,7 +30,7 @@ bool CApp::ReadConfiguration()
     {
         const CString message = result == kNoConfigBlock
                                     ? m_strings.GetResString(L"SfxErrorBadArchive")
-                                    : jvtlib::FormatErrorText(static_cast<DWORD>(result)) + L"\n\n" + ownPath;
+                                    : jvtlib::EscapeLinkMarkup(jvtlib::FormatErrorText(static_cast<DWORD>(result)) + L"\n\n" + ownPath);
         AfxMessageBox(message, MB_ICONERROR);
         return false;
     }

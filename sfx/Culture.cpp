@@ -8,6 +8,7 @@
 #include "UserCulture.h"
 
 #include <jvtlib/text/ExceptionText.h>
+#include <jvtlib/ui/LinkMarkup.h>
 
 #include <boost/make_shared.hpp>
 
@@ -52,7 +53,7 @@ bool CApp::SetCulture(const CString& culture)
     }
     catch (const std::exception&)
     {
-        const std::wstring message = L"Could not load string resources.\n" + jvtlib::FormatExceptionMessage(0);
+        const std::wstring message = L"Could not load string resources.\n" + jvtlib::EscapeLinkMarkup(jvtlib::FormatExceptionMessage(0));
         AfxMessageBox(message.c_str(), MB_ICONERROR);
         return false;
     }

@@ -14,11 +14,6 @@
 
 class CExtractThread;
 
-// Results that the callbacks give and the extraction thread tells apart.
-constexpr HRESULT kExtractDataError = static_cast<HRESULT>(0x8007000DL);  // ERROR_INVALID_DATA
-constexpr HRESULT kExtractCrcError = static_cast<HRESULT>(0x80070017L);   // ERROR_CRC
-constexpr HRESULT kExtractDiskFull = static_cast<HRESULT>(0x80070070L);   // ERROR_DISK_FULL
-
 // Turns 7-Zip's extraction calls into messages to the extraction thread's notify window:
 // progress, the overwrite question and the password request are sent (the worker waits for
 // the answer). Made with new and held by CMyComPtr; the last Release deletes it. The

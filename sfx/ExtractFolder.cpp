@@ -7,8 +7,10 @@
 #include <jvtlib/io/Folders.h>
 #include <jvtlib/io/Paths.h>
 #include <jvtlib/text/StringUtils.h>
+#include <jvtlib/ui/LinkMarkup.h>
 
 #include <cstdlib>
+#include <exception>
 
 namespace
 {
@@ -17,7 +19,21 @@ constexpr wchar_t kRandomNameCharacters[] = L"abcdefghijklmnopqrstuvwxyz01234567
 constexpr int kRandomNameCharacterCount = 36;
 constexpr int kRandomNameLength = 8;
 constexpr DWORD kTempPathCapacity = MAX_PATH;
+constexpr unsigned kDeleteWholeFolder
+    = jvtlib::DeleteFolderFlags::RemoveFolder | jvtlib::DeleteFolderFlags::Recursive | jvtlib::DeleteFolderFlags::ForceReadOnly;
 } // namespace
+
+void DeleteExtractionFolder(const CString& folder) noexcept
+{
+    try
+    {
+        jvtlib::DeleteFolder(folder.c_str(), kDeleteWholeFolder);
+    }
+    catch (const std::exception&)
+    {
+        // Only memory exhaustion gets here; it is ignored like a failed deletion.
+    }
+}
 
 std::wstring MakeRandomFolderName()
 {
@@ -67,7 +83,8 @@ bool CApp::PrepareExtractFolder()
     if (!GetTempPathText(tempPath))
     {
         const DWORD error = ::GetLastError();
-        AfxMessageBox(L"Could not get temp directory path.\n\n" + jvtlib::FormatErrorText(error), MB_ICONERROR);
+        AfxMessageBox(L"Could not get temp directory path.\n\n" + jvtlib::EscapeLinkMarkup(jvtlib::FormatErrorText(error)),
+                      MB_ICONERROR);
         return false;
     }
     m_extractFolder = jvtlib::CombinePath(tempPath, MakeRandomFolderName().c_str());

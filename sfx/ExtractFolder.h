@@ -8,3 +8,7 @@ std::wstring MakeRandomFolderName();
 
 // The user's temporary folder as GetTempPathW reports it, whatever its length.
 bool GetTempPathText(CString& path);
+
+// Deletes the extraction folder with everything in it, read-only files too. What cannot be
+// deleted stays behind; the run ends the same way, so nothing is reported.
+void DeleteExtractionFolder(const CString& folder) noexcept;

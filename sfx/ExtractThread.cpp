@@ -4,9 +4,7 @@
 #include "ExtractThread.h"
 
 #include "ExtractCallback.h"
-
-#include <jvtlib/io/Folders.h>
-#include <jvtlib/text/Utf8.h>
+#include "ExtractFolder.h"
 
 #include <mfc/WinThread.h>
 
@@ -20,17 +18,12 @@
 
 #include <shlobj.h>
 
-#include <exception>
-#include <new>
 #include <string>
 
 namespace
 {
 // The archive appended to the launcher must start within this many bytes of the file.
 constexpr UInt64 kMaxArchiveStartOffset = UInt64(4) << 20;
-
-constexpr unsigned kDeleteWholeFolder
-    = jvtlib::DeleteFolderFlags::RemoveFolder | jvtlib::DeleteFolderFlags::Recursive | jvtlib::DeleteFolderFlags::ForceReadOnly;
 
 CString ToCString(const UString& text)
 {
@@ -156,21 +149,8 @@ UINT CExtractThread::Run()
     {
         error = ExtractError(ExtractErrorKind::OtherError, static_cast<std::uint32_t>(code), CString());
     }
-    // Whatever else ends the extraction still ends the run with a record, so the dialog
-    // always gets its end message.
-    catch (const std::bad_alloc&)
-    {
-        error = ExtractError(ExtractErrorKind::SystemError, AsCode(E_OUTOFMEMORY), CString());
-    }
-    catch (const std::exception& failure)
-    {
-        // Our own exceptions carry UTF-8 messages.
-        error = ExtractError(ExtractErrorKind::OtherError, 0, jvtlib::Utf8ToCStringW(failure.what(), -1));
-    }
-    catch (...)
-    {
-        error = ExtractError(ExtractErrorKind::OtherError, AsCode(E_UNEXPECTED), CString());
-    }
+    // Anything else (memory exhaustion, our own exceptions) is no failure of 7-Zip's: it goes
+    // to the base, which keeps it for the dialog, and OnRunFailed ends the run.
     ReportFailure(error);
     return 0;
 }
@@ -184,20 +164,18 @@ void CExtractThread::ReportFailure(ExtractError& error)
     PostNotify(WM_EXTRACT_FAILED, 0, 0);
 }
 
-void CExtractThread::CleanupTarget()
+void CExtractThread::OnRunFailed() noexcept
+{
+    CleanupTarget();
+    PostNotify(WM_EXTRACT_FAILED, 0, 0);
+}
+
+void CExtractThread::CleanupTarget() noexcept
 {
     if (!m_deleteOnFailure)
         return;
     PostNotify(WM_EXTRACT_CLEANUP, 0, 0);
-    // What cannot be deleted stays behind; the run ends the same way.
-    try
-    {
-        jvtlib::DeleteFolder(m_targetFolder.c_str(), kDeleteWholeFolder);
-    }
-    catch (const std::exception&)
-    {
-        // Only memory exhaustion gets here; it is ignored like a failed deletion.
-    }
+    DeleteExtractionFolder(m_targetFolder);
 }
 
 void CExtractThread::Extract()
@@ -255,6 +233,10 @@ void CExtractThread::Extract()
 
     if (result != S_OK)
     {
+        // Only a callback returns E_ABORT, for the user: a cancel is a cancel, whatever 7-Zip
+        // reported before it (a folder it could not create, for instance).
+        if (result == E_ABORT)
+            throw CSystemException(E_ABORT);
         if (!callback->GetLastMessage().IsEmpty())
             throw callback->GetLastMessage();
         if (!errorMessage.IsEmpty())

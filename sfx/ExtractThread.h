@@ -41,11 +41,13 @@ public:
 
 protected:
     UINT Run() override;
+    // A failure that is not 7-Zip's: the run ends like a failed extraction, without a record.
+    void OnRunFailed() noexcept override;
     // One extraction; every failure leaves it as an exception (7-Zip's CSystemException for a
     // result, UString for a text).
     void Extract();
     // Outside extract-only mode: posts WM_EXTRACT_CLEANUP and deletes the extraction folder.
-    void CleanupTarget();
+    void CleanupTarget() noexcept;
 
 private:
     friend class MyExtractCallback;

@@ -2,6 +2,8 @@
 
 #include <setup/stdafx.h>
 
+#include <jvtlib/ui/BigMessageBox.h>
+
 #include <mfc/WinApp.h>
 #include <mfc/Wnd.h>
 
@@ -22,16 +24,19 @@ bool MainWindowVisible()
     return thread != nullptr && thread->m_pMainWnd != nullptr && thread->m_pMainWnd->IsWindowVisible();
 }
 
-// The system's message box stands in for the rich-text box: a box raised while no visible
-// main window exists gets a taskbar button of its own (no owner, task-modal).
-int ShowMessageBox(const wchar_t* text, UINT type, bool mainWindowVisible)
+// The visible main window owns the box and is disabled while it shows, so that nothing in
+// it (Cancel, for one) can be used meanwhile. A box without it gets a taskbar button of
+// its own.
+int ShowMessageBox(const wchar_t* text, UINT type, bool mainWindowVisible, const jvtlib::IStringResources* strings)
 {
+    using jvtlib::BigMessageBoxFlags;
+    CWnd* owner = mainWindowVisible ? AfxGetThread()->m_pMainWnd : nullptr;
+    BigMessageBoxFlags flags = BigMessageBoxFlags::FixedSize | BigMessageBoxFlags::FlashOwner;
+    if (owner == nullptr)
+        flags = flags | BigMessageBoxFlags::AppWindow;
     const CWinApp* app = AfxGetApp();
     const wchar_t* caption = app != nullptr ? app->m_pszAppName : nullptr;
-    HWND owner = nullptr;
-    if (mainWindowVisible)
-        owner = AfxGetThread()->m_pMainWnd->GetSafeHwnd();
-    return ::MessageBoxW(owner, text, caption, type | (owner == nullptr ? MB_TASKMODAL : 0));
+    return jvtlib::ShowBigMessageBox(owner, strings, caption, nullptr, text, type, flags);
 }
 } // namespace
 
@@ -66,12 +71,12 @@ std::optional<MessageBoxDecision> LogMessageBoxRequest(const wchar_t* text, UINT
 }
 
 int ShowLoggedMessageBox(const wchar_t* text, UINT type, UINT helpContextId, UiLevel level,
-                         jvtlib::IStringResources* /*strings*/)
+                         jvtlib::IStringResources* strings)
 {
     const std::optional<MessageBoxDecision> decision = LogMessageBoxRequest(text, type, helpContextId, level);
     if (!decision)
         return 0;
-    const int answer = ShowMessageBox(text, type, decision->mainWindowVisible);
+    const int answer = ShowMessageBox(text, type, decision->mainWindowVisible, strings);
     Log(decision->severity, L"MessageBox return value: " + std::to_wstring(answer));
     return answer;
 }

@@ -58,6 +58,12 @@ struct ExtractThreadParams
     bool deleteOnFailure = false;  // outside extract-only mode
 };
 
+// Results that the callbacks give, the extraction thread tells apart and the dialog reads
+// from an ExtractError's code.
+constexpr HRESULT kExtractDataError = static_cast<HRESULT>(0x8007000DL);  // ERROR_INVALID_DATA
+constexpr HRESULT kExtractCrcError = static_cast<HRESULT>(0x80070017L);   // ERROR_CRC
+constexpr HRESULT kExtractDiskFull = static_cast<HRESULT>(0x80070070L);   // ERROR_DISK_FULL
+
 enum class ExtractErrorKind : std::int32_t
 {
     ArchiveDamaged = 0,

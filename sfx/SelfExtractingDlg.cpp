@@ -1,6 +1,7 @@
 #include "SelfExtractingDlg.h"
 
 #include "EnterPasswordDlg.h"
+#include "ExtractFolder.h"
 #include "ProgressTitle.h"
 #include "SetupCommandLine.h"
 #include "WindowIcons.h"
@@ -10,16 +11,22 @@
 #include <jvtlib/sys/WindowsVersion.h>
 #include <jvtlib/text/ExceptionText.h>
 #include <jvtlib/text/StringUtils.h>
+#include <jvtlib/ui/Dpi.h>
+#include <jvtlib/ui/LinkMarkup.h>
+#include <jvtlib/ui/SystemFunctions.h>
 
 #include <mfc/DataExchange.h>
 #include <mfc/WinApp.h>
 
 #include <commctrl.h>
 
+#include <boost/throw_exception.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <iterator>
+#include <system_error>
 
 namespace
 {
@@ -28,13 +35,9 @@ constexpr wchar_t kDialogClassName[] = L"" SFX_DIALOG_CLASS_NAME;
 // The class brush is this value itself, not a colour index plus 1: the dialog paints its
 // own background.
 constexpr INT_PTR kClassBackgroundBrush = 15;
-constexpr double kDefaultDpi = 96.0;
 constexpr int kLargeIconSize = 48;            // pixels at 96 DPI
 constexpr int kIconToTextGap = 9;             // horizontal dialog units
 constexpr int kPercentDivisor = 10;           // per mille to percent
-constexpr HRESULT kDiskFullResult = HRESULT_FROM_WIN32(ERROR_DISK_FULL);
-// ChangeWindowMessageFilterEx's MSGFLT_ALLOW (the headers declare it only from Windows 7 on).
-constexpr DWORD kMessageFilterAllow = 1;
 
 // Every constructor registers the class; a second registration fails harmlessly.
 void RegisterDialogClass()
@@ -54,30 +57,20 @@ void RegisterDialogClass()
     ::RegisterClassW(&windowClass);
 }
 
-// Lets the shell's message reach an elevated window. Looked up at run time: the function
-// exists from Windows 7 on. FALSE when it is missing.
-BOOL AllowMessageThroughFilter(HWND window, UINT message)
+// The exception being handled, worded like every failure the user sees, in an error box
+// through the hook. Call inside a catch block. No part of it is link markup.
+void ShowCurrentException()
 {
-    using ChangeFilterFunction = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
-    HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-    if (user32 == nullptr)
-        return FALSE;
-    const auto changeFilter = reinterpret_cast<ChangeFilterFunction>(
-        reinterpret_cast<void*>(::GetProcAddress(user32, "ChangeWindowMessageFilterEx")));
-    if (changeFilter == nullptr)
-        return FALSE;
-    return changeFilter(window, message, kMessageFilterAllow, nullptr);
+    AfxMessageBox(jvtlib::EscapeLinkMarkup(jvtlib::FormatExceptionMessage(0)), MB_ICONERROR);
 }
 
-// LOGPIXELSX / 96; 1 without a device context.
-double GetWindowScale(HWND window)
+// WM_SETUP_FINISHED: wParam the installer's exit code, lParam a SetupRunStatus.
+template <auto Handler>
+bool SetupFinished(CWnd& dialog, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
-    HDC dc = ::GetDC(window);
-    if (dc == nullptr)
-        return 1.0;
-    const double scale = ::GetDeviceCaps(dc, LOGPIXELSX) / kDefaultDpi;
-    ::ReleaseDC(window, dc);
-    return scale;
+    result = (static_cast<crack::HandlerClass<Handler>&>(dialog).*Handler)(static_cast<DWORD>(wParam),
+                                                                          static_cast<SetupRunStatus>(lParam));
+    return true;
 }
 
 RECT GetClientRectOf(const CWnd& dialog, HWND control)
@@ -94,7 +87,7 @@ const MessageMapEntry CSelfExtractingDlg::kMessageEntries[] = {
     MessageEntry(WM_WINDOWPOSCHANGED, &crack::WindowPosChanged<&CSelfExtractingDlg::OnWindowPosChanged>),
     MessageEntry(WM_START_EXTRACT, &crack::Message<&CSelfExtractingDlg::OnStartExtraction>),
     MessageEntry(WM_SETUP_STARTED, &crack::Message<&CSelfExtractingDlg::OnHideWindow>),
-    MessageEntry(WM_SETUP_FINISHED, &crack::Message<&CSelfExtractingDlg::OnSetupFinished>),
+    MessageEntry(WM_SETUP_FINISHED, &SetupFinished<&CSelfExtractingDlg::OnSetupFinished>),
     MessageEntry(WM_EXTRACT_DONE, &crack::Message<&CSelfExtractingDlg::OnStartSetup>),
     MessageEntry(WM_EXTRACT_CANCELLED, &crack::Message<&CSelfExtractingDlg::OnExtractionAborted>),
     MessageEntry(WM_EXTRACT_FAILED, &crack::Message<&CSelfExtractingDlg::OnExtractionEnded>),
@@ -150,8 +143,10 @@ void CSelfExtractingDlg::DoDataExchange(CDataExchange* exchange)
 BOOL CSelfExtractingDlg::OnInitDialog()
 {
     jvtlib::CVistaDialog::OnInitDialog();
-    AllowMessageThroughFilter(m_hWnd, g_taskbarButtonCreatedMessage);
-    const double scale = GetWindowScale(m_hWnd);
+    // An elevated window still receives the shell's message.
+    jvtlib::CallChangeWindowMessageFilterEx(m_hWnd, g_taskbarButtonCreatedMessage, jvtlib::kMessageFilterAllow,
+                                            nullptr);
+    const double scale = jvtlib::GetWindowScale(m_hWnd);
 
     SetWindowIcons(*this, IDI_SETUP);
 
@@ -179,11 +174,8 @@ void CSelfExtractingDlg::InitPrettyWindow(double scale)
     productLine.SetWindowText(m_settings.productName);
 
     const int side = static_cast<int>(std::lround(kLargeIconSize * scale));
-    HICON largeIcon = static_cast<HICON>(
-        ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SETUP), IMAGE_ICON, side, side,
-                     LR_DEFAULTCOLOR));
-    m_largeIcon.reset(largeIcon);
-    m_iconControl.SetIcon(largeIcon);
+    m_largeIcon.Load(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SETUP), side, side);
+    m_iconControl.SetIcon(m_largeIcon.Get());
 
     // The icon static took the icon's size: the texts and the bar start right of it.
     RECT gap = {0, 0, kIconToTextGap, 1};
@@ -283,7 +275,7 @@ LRESULT CSelfExtractingDlg::OnExtractionError(WPARAM error, LPARAM)
         return 0;
     const auto& record = *reinterpret_cast<const ExtractError*>(error);
     if (!m_settings.extractOnly && record.kind == ExtractErrorKind::SystemError &&
-        record.code == static_cast<std::uint32_t>(kDiskFullResult))
+        record.code == static_cast<std::uint32_t>(kExtractDiskFull))
     {
         m_retryRequested = AskChooseTempDir(record.size);
         return 0;
@@ -303,6 +295,9 @@ LRESULT CSelfExtractingDlg::OnDeletingTempFiles(WPARAM, LPARAM)
 
 LRESULT CSelfExtractingDlg::OnExtractionEnded(WPARAM, LPARAM)
 {
+    m_extractThread.Wait();
+    // A failure that is not 7-Zip's came without a record: it is worded here.
+    ReportWorkerException(m_extractThread);
     if (!m_retryRequested)
     {
         EndRun(exit_code::kExtractFailed, IDCANCEL);
@@ -312,7 +307,6 @@ LRESULT CSelfExtractingDlg::OnExtractionEnded(WPARAM, LPARAM)
     SetProgressState(PBST_NORMAL);
     SetProgress(0);
     SetDlgItemText(IDC_STATUS_TEXT, GetText(L"SfxProgressText"));
-    m_extractThread.Wait();
     m_extractParams.extractFolder = m_settings.extractFolder;
     StartExtraction();
     return 0;
@@ -345,17 +339,21 @@ LRESULT CSelfExtractingDlg::OnStartSetup(WPARAM, LPARAM)
 void CSelfExtractingDlg::StartSetup()
 {
     // Without a thread no WM_SETUP_FINISHED would come and the run would never end: a
-    // failure here ends it as a failed launch.
+    // failure here ends it as a failed launch, says why, and leaves nothing of the run behind.
     try
     {
         const SetupThreadParams params = BuildSetupThreadParams(m_hWnd, m_settings);
-        if (m_setupThread.StartWithParams(params))
+        if (StartSetupThread(params))
             return;
+        const DWORD error = ::GetLastError();
+        BOOST_THROW_EXCEPTION(
+            std::system_error(static_cast<int>(error), std::system_category(), "The setup could not be started"));
     }
     catch (...)
     {
-        AfxMessageBox(jvtlib::FormatExceptionMessage(0), MB_ICONERROR);
+        ShowCurrentException();
     }
+    DeleteExtractionFolder(m_settings.extractFolder);
     EndRun(exit_code::kLaunchFailed, IDOK);
 }
 
@@ -365,20 +363,25 @@ LRESULT CSelfExtractingDlg::OnHideWindow(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT CSelfExtractingDlg::OnSetupFinished(WPARAM exitCode, LPARAM status)
+bool CSelfExtractingDlg::StartSetupThread(const SetupThreadParams& params)
+{
+    return m_setupThread.StartWithParams(params);
+}
+
+LRESULT CSelfExtractingDlg::OnSetupFinished(DWORD exitCode, SetupRunStatus status)
 {
     m_setupThread.Wait();
-    switch (static_cast<SetupRunStatus>(status))
+    switch (status)
     {
     case SetupRunStatus::Ran:
-        m_exitCode = static_cast<int>(static_cast<DWORD>(exitCode));
+        m_exitCode = static_cast<int>(exitCode);
         break;
     case SetupRunStatus::Cancelled:
         m_exitCode = exit_code::kUserExit;
         break;
     case SetupRunStatus::Failed:
     default:
-        ReportSetupException();
+        ReportWorkerException(m_setupThread);
         m_exitCode = exit_code::kLaunchFailed;
         break;
     }
@@ -386,9 +389,9 @@ LRESULT CSelfExtractingDlg::OnSetupFinished(WPARAM exitCode, LPARAM status)
     return 0;
 }
 
-void CSelfExtractingDlg::ReportSetupException()
+void CSelfExtractingDlg::ReportWorkerException(const jvtlib::CMfcWorkerThread& worker)
 {
-    const std::exception_ptr failure = m_setupThread.GetException();
+    const std::exception_ptr failure = worker.GetException();
     if (!failure)
         return;
     try
@@ -397,7 +400,7 @@ void CSelfExtractingDlg::ReportSetupException()
     }
     catch (...)
     {
-        AfxMessageBox(jvtlib::FormatExceptionMessage(0), MB_ICONERROR);
+        ShowCurrentException();
     }
 }
 

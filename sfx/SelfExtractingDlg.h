@@ -13,6 +13,7 @@
 #include "SfxSettings.h"
 
 #include <jvtlib/sys/Handle.h>
+#include <jvtlib/ui/IconHolder.h>
 #include <jvtlib/ui/VistaDialog.h>
 
 #include <mfc/Controls.h>
@@ -66,6 +67,10 @@ protected:
     // The taskbar list while the window has a taskbar button; null otherwise.
     ITaskbarList3* GetTaskbarList() const noexcept { return m_taskbar.get(); }
 
+    // Starts the setup thread with the hand-over's parameters; false (the thread's last error
+    // set) when no thread could be started. Virtual so that a test can make the start fail.
+    virtual bool StartSetupThread(const SetupThreadParams& params);
+
 private:
     static const MessageMapEntry kMessageEntries[];
 
@@ -81,7 +86,7 @@ private:
     LRESULT OnExtractionAborted(WPARAM, LPARAM);
     LRESULT OnStartSetup(WPARAM, LPARAM);
     LRESULT OnHideWindow(WPARAM, LPARAM);
-    LRESULT OnSetupFinished(WPARAM exitCode, LPARAM status);
+    LRESULT OnSetupFinished(DWORD exitCode, SetupRunStatus status);
     LRESULT OnTaskbarButtonCreated(WPARAM, LPARAM);
 
     // Questions and reports (SelfExtractingDlgQuestions.cpp).
@@ -97,7 +102,8 @@ private:
     void InitPrettyWindow(double scale);
     void StartExtraction();
     void StartSetup();
-    void ReportSetupException();
+    // The exception that ended a worker's run, if any, in an error box.
+    void ReportWorkerException(const jvtlib::CMfcWorkerThread& worker);
     void EndRun(int exitCode, int dialogResult);
 
     // Destroyed in reverse order: font, icon control, bar, taskbar, large icon, setup
@@ -108,7 +114,7 @@ private:
     ExtractThreadParams m_extractParams;
     CExtractThread m_extractThread;
     CSetupThread m_setupThread;
-    jvtlib::UniqueIcon m_largeIcon;
+    jvtlib::IconHolder m_largeIcon;
     jvtlib::ComPtr<ITaskbarList3> m_taskbar;
     CProgressCtrl m_progressBar;
     CStatic m_iconControl;

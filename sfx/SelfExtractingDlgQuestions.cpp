@@ -4,13 +4,11 @@
 #include <jvtlib/io/Paths.h>
 #include <jvtlib/io/SystemErrorText.h>
 #include <jvtlib/localization/IStringResources.h>
-#include <jvtlib/sys/Handle.h>
 #include <jvtlib/text/StringUtils.h>
+#include <jvtlib/ui/FolderPicker.h>
+#include <jvtlib/ui/LinkMarkup.h>
 
 #include <mfc/WinApp.h>
-
-#include <shlobj.h>
-
 
 namespace
 {
@@ -22,14 +20,6 @@ const wchar_t* GetBoxCaption()
 {
     CWinApp* app = AfxGetApp();
     return app != nullptr ? app->m_pszAppName : nullptr;
-}
-
-// Selects the initial folder once the picker is up.
-int CALLBACK BrowseCallback(HWND window, UINT message, LPARAM, LPARAM initialFolder)
-{
-    if (message == BFFM_INITIALIZED && initialFolder != 0)
-        ::SendMessageW(window, BFFM_SETSELECTIONW, TRUE, initialFolder);
-    return 0;
 }
 
 } // namespace
@@ -69,21 +59,10 @@ bool CSelfExtractingDlg::AskChooseTempDir(std::uint64_t /*neededSize*/)
 bool CSelfExtractingDlg::BrowseExtractFolder(const CString& initialFolder)
 {
     const CString prompt = GetText(L"SelectTargetDir");
-    BROWSEINFOW browseInfo{};
-    browseInfo.hwndOwner = m_hWnd;
-    browseInfo.lpszTitle = prompt.c_str();
-    browseInfo.ulFlags = BIF_NEWDIALOGSTYLE | BIF_RETURNONLYFSDIRS;
-    browseInfo.lpfn = &BrowseCallback;
-    browseInfo.lParam = initialFolder.empty() ? 0 : reinterpret_cast<LPARAM>(initialFolder.c_str());
-
-    const jvtlib::UniquePidl chosen(::SHBrowseForFolderW(&browseInfo));
-    if (!chosen)
+    const CString chosen = jvtlib::BrowseForFolder(m_hWnd, initialFolder, prompt, prompt);
+    if (chosen.empty())
         return false;
-    // SHGetPathFromIDListW's contract is a MAX_PATH buffer.
-    wchar_t path[MAX_PATH] = {};
-    if (!::SHGetPathFromIDListW(chosen.get(), path))
-        return false;
-    m_settings.extractFolder = jvtlib::WithTrailingBackslash(path);
+    m_settings.extractFolder = chosen;
     return true;
 }
 
@@ -96,15 +75,15 @@ void CSelfExtractingDlg::ShowExtractError(const ExtractError& error)
         text = GetText(L"SfxErrorBadArchive");
         break;
     case ExtractErrorKind::SystemError:
-        text = GetText(L"SfxErrorExtract") + kParagraph + jvtlib::FormatErrorText(error.code);
+        text = GetText(L"SfxErrorExtract") + kParagraph + jvtlib::EscapeLinkMarkup(jvtlib::FormatErrorText(error.code));
         if (!error.filePath.empty())
-            text += kParagraph + error.filePath;
+            text += kParagraph + jvtlib::EscapeLinkMarkup(error.filePath);
         break;
     case ExtractErrorKind::OtherError:
     default:
         text = GetText(L"SfxErrorExtract");
         if (!error.message.empty())
-            text += kParagraph + error.message;
+            text += kParagraph + jvtlib::EscapeLinkMarkup(error.message);
         if (error.code != 0)
             text += jvtlib::FormatString(L" (0x%08X)", error.code);
         break;

@@ -1,9 +1,11 @@
 #include "SetupThread.h"
 
+#include "ExtractFolder.h"
 #include "FileExceptionToSystemError.h"
+#include "InstIdReader.h"
+#include "SetupValues.h"
 
 #include <jvtlib/io/FileException.h>
-#include <jvtlib/io/Folders.h>
 #include <jvtlib/io/Paths.h>
 #include <jvtlib/sys/Handle.h>
 #include <jvtlib/sys/LaunchProcess.h>
@@ -19,6 +21,7 @@
 #include <boost/throw_exception.hpp>
 
 #include <cwchar>
+#include <exception>
 #include <system_error>
 
 namespace
@@ -27,9 +30,6 @@ namespace
 constexpr DWORD kUnknownExitCode = 0xFFFFFFFF;
 // Time for the installer's last file handles to go before its folder is deleted.
 constexpr DWORD kAfterInstallerDelayMs = 1000;
-
-constexpr unsigned kDeleteWholeFolder
-    = jvtlib::DeleteFolderFlags::RemoveFolder | jvtlib::DeleteFolderFlags::Recursive | jvtlib::DeleteFolderFlags::ForceReadOnly;
 
 // COM for this thread: the Explorer hand-over uses shell automation.
 class ComInitialization
@@ -73,46 +73,39 @@ bool CSetupThread::StartWithParams(const SetupThreadParams& params)
 UINT CSetupThread::Run()
 {
     const ComInitialization com;
-    SetupRunStatus status = SetupRunStatus::Failed;
-    DWORD exitCode = 0;
-    bool notAwaited = false;
+    RunProcessResult result;
     try
     {
         if (!m_params.valuesFilePath.empty())
             WriteSetupValues();
-        const RunProcessResult result = RunProcess();
-        exitCode = result.exitCode;
-        notAwaited = result.notAwaited;
-        status = result.cancelled ? SetupRunStatus::Cancelled : SetupRunStatus::Ran;
+        result = RunProcess();
     }
     catch (CFileException* error)
     {
-        m_exception = FileExceptionToSystemError(*error);
+        // The framework's file exceptions are pointers: this one becomes a standard exception
+        // that the dialog can word, and the rest of the failure goes as every other.
+        const std::exception_ptr converted = FileExceptionToSystemError(*error);
         error->Delete();
+        std::rethrow_exception(converted);
     }
-    catch (...)
-    {
-        // Reported by the dialog on the UI thread.
-        m_exception = std::current_exception();
-    }
+    // After the installer or a refused start; Explorer may still need the files.
+    FinishRun(result.exitCode, result.cancelled ? SetupRunStatus::Cancelled : SetupRunStatus::Ran,
+              !result.notAwaited);
+    return 0;
+}
 
-    // After the installer, a refused start or a failure; Explorer may still need the files.
-    if (!m_params.extractFolder.empty() && !notAwaited)
-    {
-        try
-        {
-            jvtlib::DeleteFolder(m_params.extractFolder.c_str(), kDeleteWholeFolder);
-        }
-        catch (const std::exception&)
-        {
-            // Only memory exhaustion gets here; it is ignored like a failed deletion.
-        }
-    }
+void CSetupThread::OnRunFailed() noexcept
+{
+    FinishRun(0, SetupRunStatus::Failed, true);
+}
 
+void CSetupThread::FinishRun(DWORD exitCode, SetupRunStatus status, bool deleteFolder) noexcept
+{
+    if (deleteFolder && !m_params.extractFolder.empty())
+        DeleteExtractionFolder(m_params.extractFolder);
     if (m_params.notifyWindow != nullptr)
         ::PostMessageW(m_params.notifyWindow, WM_SETUP_FINISHED, static_cast<WPARAM>(exitCode),
                        static_cast<LPARAM>(status));
-    return 0;
 }
 
 CSetupThread::RunProcessResult CSetupThread::RunProcess()
@@ -158,7 +151,26 @@ CSetupThread::RunProcessResult CSetupThread::RunProcess()
 
 void CSetupThread::WriteSetupValues()
 {
-    // The values file (the identifiers from the launcher's resources and file name) is not
-    // written by this program: the installer gets "-m" and the path and finds no file, as
-    // after a failed write.
+    InstIdPropertyMap values;
+    // Whatever the reader found is used, even after a failure.
+    ReadInstIdProperties(jvtlib::GetModulePath(nullptr).c_str(), values, InstIdSource::Auto, nullptr,
+                         kInstIdDropEmptyValues);
+    ReadPhCodeFromFileName(values);
+    if (!values.empty())
+        WriteSetupValuesFile(m_params.valuesFilePath, values);
+}
+
+void CSetupThread::ReadPhCodeFromFileName(InstIdPropertyMap& values)
+{
+    try
+    {
+        const CString name = jvtlib::RemoveExtension(jvtlib::GetFileName(jvtlib::GetModulePath(nullptr)));
+        const CString code = FindPhCode(name);
+        if (!code.empty())
+            values[kPhCodeName] = code;
+    }
+    catch (const std::exception&)
+    {
+        // An identifier that cannot be read is simply not forwarded.
+    }
 }

@@ -4,6 +4,7 @@
 // posting WM_SETUP_STARTED (the installer runs; the dialog hides) and, as its last act,
 // WM_SETUP_FINISHED (wParam the exit code, lParam a SetupRunStatus). A setup file that is not
 // an ".exe" is handed to the desktop's Explorer instead: not waited for, folder kept, exit 0.
+#include "InstIdPropertyMap.h"
 #include "RunMessages.h"
 
 #include <jvtlib/sys/MfcWorkerThread.h>
@@ -11,8 +12,6 @@
 #include <mfc/AfxString.h>
 
 #include <windows.h>
-
-#include <exception>
 
 // What the setup thread needs, built on the UI thread (BuildSetupThreadParams) and copied
 // into the thread by StartWithParams.
@@ -44,18 +43,23 @@ public:
     // (nothing is copied then) or when no thread could be started. Call on the UI thread.
     bool StartWithParams(const SetupThreadParams& params);
 
-    // The failure of the last run (null when there was none); read after WM_SETUP_FINISHED
-    // with SetupRunStatus::Failed. Rethrow it to show it.
-    std::exception_ptr GetException() const { return m_exception; }
-
 protected:
     UINT Run() override;
+    // The run failed (its exception is kept by the base): folder deleted, SetupRunStatus::Failed.
+    void OnRunFailed() noexcept override;
     // Starts the installer and waits for it; throws when it cannot be started.
     RunProcessResult RunProcess();
-    // Writes the values file at the parameters' path.
+    // Writes the values file at the parameters' path: the identifiers from the launcher's
+    // resources and file name; no file when there are none. A file that cannot be written is
+    // no failure: the installer is started all the same and finds no file.
     void WriteSetupValues();
+    // Adds the file name's identifier as "ZBLID2" (replacing the resources' value); a
+    // failure leaves the map as it was.
+    static void ReadPhCodeFromFileName(InstIdPropertyMap& values);
 
 private:
+    // Deletes the extraction folder, when there is one, and posts WM_SETUP_FINISHED.
+    void FinishRun(DWORD exitCode, SetupRunStatus status, bool deleteFolder) noexcept;
+
     SetupThreadParams m_params;
-    std::exception_ptr m_exception;
 };

@@ -1,7 +1,9 @@
 #include "SfxConfig.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cwchar>
 #include <cwctype>
+#include <limits>
 #include <utility>
 
 namespace
@@ -13,10 +15,25 @@ constexpr wchar_t kKeyValueSeparator = L'=';
 constexpr wchar_t kSectionStart = L'[';
 constexpr wchar_t kSectionEnd = L']';
 constexpr wchar_t kQuote = L'"';
+constexpr int kDecimal = 10;
 
 bool IsWhiteSpace(wchar_t character)
 {
     return std::iswspace(static_cast<std::wint_t>(character)) != 0;
+}
+
+// What "%d" reads (white space, a sign, decimal digits; the rest is ignored), or 0 when that
+// is no number or lies outside int: "%d" leaves an overflow undefined.
+int ParseLeadingInt(const CString& text)
+{
+    const wchar_t* const begin = text.c_str();
+    wchar_t* end = nullptr;
+    errno = 0;
+    const long long value = std::wcstoll(begin, &end, kDecimal);
+    if (end == begin || errno == ERANGE || value < std::numeric_limits<int>::min()
+        || value > std::numeric_limits<int>::max())
+        return 0;
+    return static_cast<int>(value);
 }
 
 CString Trim(const wchar_t* begin, const wchar_t* end)
@@ -124,9 +141,7 @@ int SfxConfig::GetInt(const CString& section, const CString& key, int defaultVal
     const CString text = GetString(section, key, CString());
     if (text.empty())
         return defaultValue;
-    int value = 0;
-    std::swscanf(text.c_str(), L"%d", &value);
-    return value;
+    return ParseLeadingInt(text);
 }
 
 SfxConfig::Section& SfxConfig::GetOrAddSection(const CString& name)

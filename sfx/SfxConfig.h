@@ -66,7 +66,7 @@ public:
     // A missing key gives the default; a present but empty value gives empty text.
     CString GetString(const CString& section, const CString& key, const CString& defaultValue) const;
     // A missing key or an empty value gives the default; a value that does not begin with a
-    // number gives 0.
+    // number, or whose number lies outside int, gives 0.
     int GetInt(const CString& section, const CString& key, int defaultValue) const;
 
     // The section of that name; a missing one is appended.

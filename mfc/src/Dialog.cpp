@@ -1,33 +1,14 @@
 #include <mfc/DataExchange.h>
 #include <mfc/Dialog.h>
+#include <mfc/OccManager.h>
 #include <mfc/WinApp.h>
 
-#include <algorithm>
 #include <exception>
 #include <iterator>
 #include <string>
 
 namespace
 {
-
-// Exception texts are UTF-8.
-std::wstring WideFromUtf8(const char* text)
-{
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    if (length <= 1)
-        return std::wstring();
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
-    wide.resize(static_cast<std::size_t>(length - 1));
-    return wide;
-}
-
-// A handler failed: the user sees why, and the dialog procedure returns normally (an
-// exception must not unwind through user32's frames).
-void ReportHandlerFailure(const std::wstring& text) noexcept
-{
-    AfxMessageBox(text, MB_OK | MB_ICONERROR);
-}
 
 // The framework centres a dialog that WM_INITDIALOG left hidden and in place, when it has no
 // owner or a disabled one (the owner of a modal dialog): on the owner when it is shown, else
@@ -45,22 +26,7 @@ void CenterInitialisedDialog(HWND window, const RECT& rectBefore)
     if (owner != nullptr && ::IsWindowEnabled(owner))
         return;
 
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof(monitor);
-    if (!::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
-        return;
-    const RECT workArea = monitor.rcWork;
-    RECT centre = workArea;
-    if (owner != nullptr && ::IsWindowVisible(owner) && !::IsIconic(owner))
-        ::GetWindowRect(owner, &centre);
-
-    const LONG width = rect.right - rect.left;
-    const LONG height = rect.bottom - rect.top;
-    LONG left = (centre.left + centre.right) / 2 - width / 2;
-    LONG top = (centre.top + centre.bottom) / 2 - height / 2;
-    left = std::max(workArea.left, std::min(left, workArea.right - width));
-    top = std::max(workArea.top, std::min(top, workArea.bottom - height));
-    ::SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CWnd(window).CenterWindow();
 }
 
 // The results of these messages are the dialog procedure's return value, not DWLP_MSGRESULT.
@@ -92,7 +58,7 @@ const MessageMapEntry CDialog::kMessageEntries[] = {
     CommandEntry(IDCANCEL, BN_CLICKED, &crack::Command<&CDialog::OnCancel>),
 };
 
-const MessageMap CDialog::kMessageMap = {nullptr, kMessageEntries, std::size(kMessageEntries)};
+const MessageMap CDialog::kMessageMap = {&CWnd::kMessageMap, kMessageEntries, std::size(kMessageEntries)};
 
 CDialog::CDialog(UINT templateId, CWnd* parent) noexcept : m_pParentWnd(parent), m_templateId(templateId) {}
 
@@ -108,24 +74,74 @@ CDialog::~CDialog()
     }
 }
 
+BOOL CDialog::InitModalIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent) noexcept
+{
+    m_indirectTemplate = dialogTemplate;
+    m_pParentWnd = parent;
+    return dialogTemplate != nullptr;
+}
+
+BOOL CDialog::CreateFromTemplate(HWND parent)
+{
+    HINSTANCE module = ::GetModuleHandleW(nullptr);
+    const DLGTEMPLATE* source = m_indirectTemplate;
+    if (source == nullptr)
+    {
+        HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(m_templateId), RT_DIALOG);
+        HGLOBAL loaded = resource != nullptr ? ::LoadResource(module, resource) : nullptr;
+        source = loaded != nullptr ? static_cast<const DLGTEMPLATE*>(::LockResource(loaded)) : nullptr;
+    }
+    if (source == nullptr)
+        return FALSE;
+
+    // The manager may hand back a changed copy (another font); it frees that copy itself.
+    _AFX_OCC_DIALOG_INFO info;
+    COccManager* manager = AfxGetOccManager();
+    const DLGTEMPLATE* used = manager != nullptr ? manager->PreCreateDialog(&info, source) : source;
+    HWND window = ::CreateDialogIndirectParamW(module, used, parent, &CDialog::DialogProc,
+                                               reinterpret_cast<LPARAM>(this));
+    if (manager != nullptr)
+        manager->PostCreateDialog(&info);
+    return window != nullptr;
+}
+
 INT_PTR CDialog::DoModal()
 {
     m_endRequested = false;
     m_modalResult = -1;
     HWND parent = m_pParentWnd != nullptr ? m_pParentWnd->GetSafeHwnd() : nullptr;
-    return ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_templateId), parent,
-                             &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+    if (parent != nullptr)
+        parent = ::GetAncestor(parent, GA_ROOT);
+    // The owner is disabled before the window exists, as the dialog manager's own modal
+    // run does, so nothing reaches it while the dialog is up.
+    const bool disableParent = parent != nullptr && ::IsWindowEnabled(parent);
+    if (disableParent)
+        ::EnableWindow(parent, FALSE);
+
+    INT_PTR result = -1;
+    if (CreateFromTemplate(parent))
+    {
+        result = RunModalLoop(MLF_SHOWONIDLE);
+        if (m_hWnd != nullptr)
+            SetWindowPos(nullptr, 0, 0, 0, 0,
+                         SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+    }
+    if (disableParent)
+        ::EnableWindow(parent, TRUE);
+    if (parent != nullptr && m_hWnd != nullptr && ::GetActiveWindow() == m_hWnd)
+        ::SetActiveWindow(parent);
+    DestroyWindow();
+    return result;
 }
 
 BOOL CDialog::Create(UINT templateId, CWnd* parent)
 {
     m_templateId = templateId;
+    m_indirectTemplate = nullptr;
     m_pParentWnd = parent;
     m_endRequested = false;
     m_modalResult = -1;
-    HWND parentWindow = parent != nullptr ? parent->GetSafeHwnd() : nullptr;
-    return ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId), parentWindow,
-                                &CDialog::DialogProc, reinterpret_cast<LPARAM>(this)) != nullptr;
+    return CreateFromTemplate(parent != nullptr ? parent->GetSafeHwnd() : nullptr);
 }
 
 int CDialog::RunModalLoop(DWORD flags)
@@ -150,7 +166,7 @@ int CDialog::RunModalLoop(DWORD flags)
         }
         if (got == -1)
             break;
-        if (m_hWnd == nullptr || !::IsDialogMessageW(m_hWnd, &message))
+        if (m_hWnd == nullptr || !PreTranslateMessage(&message))
         {
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
@@ -169,6 +185,22 @@ void CDialog::EndDialog(int result)
     if (m_inModalLoop)
         ::PostMessageW(m_hWnd, WM_NULL, 0, 0);
     ::EndDialog(m_hWnd, result);
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* message)
+{
+    return ::IsDialogMessageW(m_hWnd, message);
+}
+
+LRESULT CDialog::Default()
+{
+    // DefDlgProcW calls the dialog procedure first; that one call is passed over, so the
+    // dialog manager's own processing runs and its result comes back here.
+    const MSG& message = GetCurrentMessage();
+    m_passToDialogManager = true;
+    const LRESULT result = ::DefDlgProcW(m_hWnd, message.message, message.wParam, message.lParam);
+    m_passToDialogManager = false;
+    return result;
 }
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate)
@@ -210,6 +242,11 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, L
     auto* dialog = reinterpret_cast<CDialog*>(::GetWindowLongPtrW(window, DWLP_USER));
     if (dialog == nullptr)
         return FALSE;  // before WM_INITDIALOG (WM_SETFONT) or after the object let go
+    if (dialog->m_passToDialogManager)
+    {
+        dialog->m_passToDialogManager = false;
+        return FALSE;
+    }
     if (message == WM_NCDESTROY)
     {
         ::SetWindowLongPtrW(window, DWLP_USER, 0);
@@ -239,36 +276,11 @@ INT_PTR CDialog::HandleInitDialog(HWND window)
     {
         result = OnInitDialog();
     }
-    catch (const std::exception& error)
-    {
-        ReportHandlerFailure(WideFromUtf8(error.what()));
-    }
     catch (...)
     {
-        ReportHandlerFailure(L"Unknown exception.");
+        ReportHandlerFailure();
     }
     if (hiddenBefore && ::IsWindow(window))
         CenterInitialisedDialog(window, rectBefore);
     return result;
-}
-
-bool CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
-{
-    const MessageMapEntry* entry = FindMessageEntry(GetMessageMap(), message, wParam);
-    if (entry == nullptr)
-        return false;
-    try
-    {
-        return entry->handler(*this, wParam, lParam, result);
-    }
-    catch (const std::exception& error)
-    {
-        ReportHandlerFailure(WideFromUtf8(error.what()));
-    }
-    catch (...)
-    {
-        ReportHandlerFailure(L"Unknown exception.");
-    }
-    result = 0;
-    return true;
 }

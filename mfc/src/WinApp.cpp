@@ -4,15 +4,7 @@
 namespace
 {
 CWinApp* g_app = nullptr;
-}
-
-BOOL CWnd::DestroyWindow()
-{
-    if (m_hWnd == nullptr)
-        return FALSE;
-    const BOOL destroyed = ::DestroyWindow(m_hWnd);
-    m_hWnd = nullptr;
-    return destroyed;
+constexpr wchar_t kHandlerFailureText[] = L"An unexpected error occurred.";
 }
 
 CWinApp::CWinApp(const wchar_t* appName)
@@ -60,9 +52,19 @@ int CWinApp::Run()
     return ExitInstance();
 }
 
+void CWinApp::ProcessWndProcException() noexcept
+{
+    AfxMessageBox(kHandlerFailureText, MB_OK | MB_ICONERROR);
+}
+
 CWinApp* AfxGetApp() noexcept
 {
     return g_app;
+}
+
+const wchar_t* AfxGetAppName() noexcept
+{
+    return g_app != nullptr && g_app->m_pszAppName != nullptr ? g_app->m_pszAppName : L"";
 }
 
 CWinThread* AfxGetThread() noexcept

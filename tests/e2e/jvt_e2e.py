@@ -100,9 +100,18 @@ def make_archive(src_dir, out_path, switches=()):
     return out_path
 
 
-def make_package(out_path, config_text, archive_path, key=None, launcher=None):
+def make_stub_archive(folder):
+    """An archive folder/payload.7z whose only file is the stub installer as setup.exe."""
+    payload = pathlib.Path(folder) / "payload"
+    payload.mkdir()
+    shutil.copy(stub_path(), payload / "setup.exe")
+    return pathlib.Path(make_archive(payload, pathlib.Path(folder) / "payload.7z"))
+
+
+def make_package(out_path, config_text, archive_path, key=None, launcher=None, identifiers=None):
     """Runs packsfx: the launcher (JVT_LAUNCHER unless given), config_text (str, written as
-    UTF-8, or bytes as they are) and the archive into the package out_path."""
+    UTF-8, or bytes as they are) and the archive into the package out_path. identifiers
+    ({name: value}) fill the launcher's identifier resources."""
     config_path = str(out_path) + ".config.txt"
     with open(config_path, "wb") as f:
         f.write(config_text.encode("utf-8") if isinstance(config_text, str) else config_text)
@@ -110,6 +119,8 @@ def make_package(out_path, config_text, archive_path, key=None, launcher=None):
                "--archive", str(archive_path), "--output", str(out_path)]
     if key is not None:
         command += ["--key", key]
+    for name, value in (identifiers or {}).items():
+        command += ["--id", "%s=%s" % (name, value)]
     try:
         _run_tool(command)
     finally:
@@ -281,6 +292,14 @@ def start_windows(exe, args=(), env=None, cwd=None, own_desktop=False):
     return WindowsProcess(exe, args, env=env, cwd=cwd, own_desktop=own_desktop)
 
 
+def report_values(report):
+    """The stub's report as a dict; the first line of a key counts."""
+    values = {}
+    for key, value in report:
+        values.setdefault(key, value)
+    return values
+
+
 def read_stub_report(path):
     """The stub installer's report as a list of (key, value) pairs, or None while it is not
     complete (no file yet, or no "end" line)."""
@@ -297,17 +316,19 @@ def read_stub_report(path):
 # --- X display for GUI runs ------------------------------------------------------------------
 
 class Xvfb:
-    """A private X server for one test (or the caller's DISPLAY with JVT_USE_DISPLAY=1);
-    DISPLAY is set for the processes started inside the block."""
+    """A private X server for one test (or the caller's DISPLAY with JVT_USE_DISPLAY=1, unless
+    own_display: a test that sends many keys needs a focus no other test can take); DISPLAY is
+    set for the processes started inside the block."""
 
-    def __init__(self):
+    def __init__(self, own_display=False):
+        self._own_display = own_display
         self.display = None
         self._process = None
         self._saved_display = None
 
     def __enter__(self):
         self._saved_display = os.environ.get("DISPLAY")
-        if os.environ.get("JVT_USE_DISPLAY") == "1" and self._saved_display:
+        if os.environ.get("JVT_USE_DISPLAY") == "1" and self._saved_display and not self._own_display:
             self.display = self._saved_display
             return self
         for number in range(XVFB_FIRST_DISPLAY, XVFB_FIRST_DISPLAY + XVFB_DISPLAY_TRIES):
@@ -396,6 +417,27 @@ def find_window(title_substring=None, timeout=WINDOW_TIMEOUT_S):
         time.sleep(POLL_INTERVAL_S)
 
 
+def window_geometry(window):
+    """(x, y, width, height) of the window on the screen."""
+    values = {}
+    for line in _xdotool("getwindowgeometry", "--shell", window).stdout.splitlines():
+        name, _, value = line.partition("=")
+        values[name] = int(value) if value.lstrip("-").isdigit() else value
+    return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
+
+
+def screenshot_painted(path, window, timeout=WINDOW_TIMEOUT_S):
+    """A screenshot once the window's centre shows something other than the black screen."""
+    x, y, width, height = window_geometry(window)
+
+    def shot():
+        screenshot(path)
+        return Pixels(path).pixel(x + width // 2, y + height // 2) != (0, 0, 0)
+
+    wait_for(shot, "window painted in %s" % path, timeout)
+    return path
+
+
 def window_title(window):
     return _xdotool("getwindowname", window).stdout.rstrip("\n")
 
@@ -404,6 +446,59 @@ def click(window, x, y):
     """A left click at (x, y) relative to the window's top-left corner."""
     _xdotool("mousemove", "--window", window, x, y)
     _xdotool("click", "1")
+
+
+def click_at(x, y):
+    """A left click at (x, y) of the screen."""
+    move_to(x, y)
+    _xdotool("click", "1")
+
+
+def move_to(x, y):
+    """Moves the mouse to (x, y) of the screen."""
+    _xdotool("mousemove", "--sync", x, y)
+
+
+class Pixels:
+    """The pixels of a screenshot: pixel(x, y) is an (r, g, b) tuple."""
+
+    def __init__(self, png_path):
+        result = subprocess.run(["convert", str(png_path), "ppm:-"], stdin=subprocess.DEVNULL, capture_output=True,
+                                timeout=TOOL_TIMEOUT_S)
+        if result.returncode != 0:
+            raise HarnessError("cannot read %s: %s" % (png_path, result.stderr.decode(errors="replace")))
+        # Binary PPM: "P6", width, height, maximum value (each after white space, "#" comments
+        # to the line end between them), one white-space character, then the RGB bytes.
+        data, position, fields = result.stdout, 0, []
+        while len(fields) < 4:
+            while data[position:position + 1].isspace():
+                position += 1
+            if data[position:position + 1] == b"#":
+                position = data.index(b"\n", position)
+                continue
+            end = position
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[position:end])
+            position = end
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self._data = data[position + 1:]
+
+    def pixel(self, x, y):
+        offset = (y * self.width + x) * 3
+        return tuple(self._data[offset:offset + 3])
+
+
+def wait_for(condition, what, timeout=WINDOW_TIMEOUT_S):
+    """Polls condition() until it gives a true value, which is returned. Raises TimeoutError."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise TimeoutError("%s: not within %s s" % (what, timeout))
+        time.sleep(POLL_INTERVAL_S)
 
 
 def _focus(window):

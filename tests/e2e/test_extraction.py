@@ -144,40 +144,54 @@ class PasswordTest(ExtractionTestCase):
         result = self.answer_password(package, self.dir / "out", "wrong")
         self.assertEqual(SFX_E_EXTRACT, result.code, result)
 
-    def test_encrypted_headers_fail_cleanly(self):
+    def test_encrypted_headers_fail_without_asking(self):
         package = self.package(self.source, ["-p" + PASSWORD, "-mhe=on"])
-        with e2e.Xvfb():
-            with e2e.start_windows(package, ["-q"], env=self.env()) as run:
-                # The archive cannot even be listed without the password; whether the launcher
-                # asks or not, cancelling a question must end the run as a failure.
+        # Headers get no password, so the archive cannot be opened: the run fails by itself.
+        # At -q nothing else shows a window, and the password dialog would show even there.
+        with e2e.Xvfb(), e2e.start_windows(package, ["-q"], env=self.env()) as run:
+            deadline = time.monotonic() + RUN_TIMEOUT_S
+            while run.running() and time.monotonic() < deadline:
                 with contextlib.suppress(TimeoutError):
-                    window = e2e.find_window("Setup Self-Extractor", timeout=30)[0]
-                    e2e.key(window, "Escape")
-                code = run.wait(RUN_TIMEOUT_S)
-        self.assertIn(code, (SFX_E_EXTRACT, USER_EXIT), run.result)
+                    e2e.find_window("Setup Self-Extractor", timeout=0)
+                    self.fail("the launcher asked for a password")
+                time.sleep(e2e.POLL_INTERVAL_S)
+            code = run.wait(RUN_TIMEOUT_S)
+        self.assertEqual(SFX_E_EXTRACT, code, run.result)
         self.assert_temp_is_clean()
 
 
 class DamagedArchiveTest(ExtractionTestCase):
+    """A package that changed in length is refused before extraction, so damaged archives reach
+    the extractor through "-e"; damage that keeps the package's length is the extractor's too."""
+
     def test_damaged_archives_fail_cleanly(self):
         source = self.dir / "source"
         make_mixed_tree(source)
-        good = self.package(source, ["-m0=LZMA2", "-ms=on"], name="good.exe").read_bytes()
+        package = self.package(source, ["-m0=LZMA2", "-ms=on"], name="good.exe")
         archive = (self.dir / "good.exe.7z").read_bytes()
+        good = package.read_bytes()
         start = len(good) - len(archive)
-        cases = {
-            "truncated": good[: start + len(archive) // 2],
-            "packed stream flipped": self.flipped(good, start + len(archive) // 3),
-            "header flipped": self.flipped(good, len(good) - 40),
-            "start header flipped": self.flipped(good, start + 20),
+        archives = {
+            "truncated": archive[: len(archive) // 2],
+            "packed stream flipped": self.flipped(archive, len(archive) // 3),
+            "header flipped": self.flipped(archive, len(archive) - 40),
+            "start header flipped": self.flipped(archive, 20),
         }
-        for name, data in cases.items():
+        for name, data in archives.items():
             with self.subTest(name):
-                package = self.dir / (name.replace(" ", "_") + ".exe")
-                package.write_bytes(data)
-                result = e2e.run_windows(package, ["-q"], env=self.env(), timeout=RUN_TIMEOUT_S)
+                damaged = self.dir / (name.replace(" ", "_") + ".7z")
+                damaged.write_bytes(data)
+                result = e2e.run_windows(package, ["-q", "-e", e2e.windows_path(damaged)], env=self.env(),
+                                         timeout=RUN_TIMEOUT_S)
                 self.assertEqual(SFX_E_EXTRACT, result.code, result)
                 self.assert_temp_is_clean()
+        with self.subTest("packed stream flipped inside the package"):
+            damaged = self.dir / "flipped.exe"
+            damaged.write_bytes(self.flipped(good, start + len(archive) // 3))
+            result = e2e.run_windows(damaged, ["-q"], env=self.env(), timeout=RUN_TIMEOUT_S)
+            self.assertEqual(SFX_E_EXTRACT, result.code, result)
+            self.assertNotIn("Expected file size", result.stdout + result.stderr)
+            self.assert_temp_is_clean()
 
     @staticmethod
     def flipped(data, offset):
@@ -228,7 +242,7 @@ class CancelTest(ExtractionTestCase):
                 f.write(base64.encodebytes(os.urandom(12 * 1024 * 1024)))
         return self.package(source, ["-m0=PPMd", "-mmt=on"], config=config, name="slow.exe")
 
-    def cancel_run(self, config, shot_name):
+    def cancel_run(self, config, shot_name, question_shot_name):
         package = self.slow_package(config)
         with e2e.Xvfb(), e2e.start_windows(package, [], env=self.env()) as run:
             e2e.find_window("Extracting", timeout=120)
@@ -237,6 +251,7 @@ class CancelTest(ExtractionTestCase):
             e2e.screenshot(SCREENSHOTS / shot_name)
             e2e.key(window, "Escape")
             question = e2e.find_window("Cancel test", timeout=60)[0]
+            e2e.screenshot_painted(SCREENSHOTS / question_shot_name, question)
             e2e.key(question, "Return")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(USER_EXIT, code, run.result)
@@ -256,10 +271,11 @@ class CancelTest(ExtractionTestCase):
         return e2e.find_window("Extracting")[0]
 
     def test_cancel_plain_window(self):
-        self.cancel_run("[main]\nProductName=Cancel test\n", "progress-plain.png")
+        self.cancel_run("[main]\nProductName=Cancel test\n", "progress-plain.png", "verify-cancel-plain.png")
 
     def test_cancel_pretty_window(self):
-        self.cancel_run("[main]\nProductName=Cancel test\nSfxProgressPretty=1\n", "progress-pretty.png")
+        self.cancel_run("[main]\nProductName=Cancel test\nSfxProgressPretty=1\n", "progress-pretty.png",
+                        "verify-cancel-pretty.png")
 
 
 class DiskFullTest(ExtractionTestCase):
@@ -286,10 +302,15 @@ class DiskFullTest(ExtractionTestCase):
         self.assertEqual(SFX_E_EXTRACT, result.code, result)
         self.assertEqual([], os.listdir(self.small))
 
-    def test_extract_only_fails_and_keeps_what_it_wrote(self):
+    def test_extract_only_fails_and_keeps_the_folder_with_what_was_there(self):
+        # Extract-only writes into the user's folder: a failure must not take it away.
         out = self.small / "out"
+        out.mkdir()
+        (out / "mine.txt").write_text("the user's own file\n")
         result = self.extract(self.package_path, out)
         self.assertEqual(SFX_E_EXTRACT, result.code, result)
+        self.assertEqual(["mine.txt"], sorted(os.listdir(out)), "nothing fits, so nothing was added")
+        self.assertEqual("the user's own file\n", (out / "mine.txt").read_text())
 
 
 if __name__ == "__main__":

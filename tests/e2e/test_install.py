@@ -14,15 +14,8 @@ RUN_TIMEOUT_S = 180
 CONFIG = '[main]\nProductName=Install test\nSetupFileName=setup.exe\nSetupParams=/param "with blank"\n'
 
 
-def report_dict(report):
-    values = {}
-    for key, value in report:
-        values.setdefault(key, value)
-    return values
-
-
 def report_args(report):
-    values = report_dict(report)
+    values = e2e.report_values(report)
     return [values["arg%d" % i] for i in range(1, int(values["argc"]))]
 
 
@@ -78,7 +71,7 @@ class InstallationTest(InstallTestCase):
                 self.assertEqual(code, result.code, result)
                 report = e2e.read_stub_report(self.report)
                 self.assertIsNotNone(report, "the installer did not run")
-                values = report_dict(report)
+                values = e2e.report_values(report)
                 self.assertEqual(["/param", "with blank", *args], report_args(report))
                 folder = values["cwd"].rstrip("\\")
                 self.assertRegex(folder, r"\\zbl[a-z0-9]{8}$")
@@ -92,7 +85,7 @@ class InstallationTest(InstallTestCase):
         self.assertEqual(0, result.code, result)
         report = e2e.read_stub_report(self.report)
         args = report_args(report)
-        folder = report_dict(report)["cwd"].rstrip("\\")
+        folder = e2e.report_values(report)["cwd"].rstrip("\\")
         self.assertEqual(["/dir", folder + "\\data", "-q", "extra arg", "/QB"], args)
 
     def test_missing_setup_program_fails_with_the_launch_error(self):

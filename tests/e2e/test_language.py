@@ -43,14 +43,14 @@ class LanguageDialogTest(InstallTestCase):
         self.assertIn("/l", args)
         return args[args.index("/l") + 1]
 
-    def screenshot(self, name):
+    def screenshot(self, name, window):
         SCREENSHOTS.mkdir(parents=True, exist_ok=True)
-        e2e.screenshot(SCREENSHOTS / name)
+        e2e.screenshot_painted(SCREENSHOTS / name, window)
 
     def test_german_user_gets_german_texts_and_keeps_german(self):
         with e2e.Xvfb(), self.start(offering("en-US", "de-DE"), env=locale("de_DE")) as run:
             window = e2e.find_window(TITLE_DE, timeout=RUN_TIMEOUT_S)[0]
-            self.screenshot("language-dialog-de.png")
+            self.screenshot("language-dialog-de.png", window)
             e2e.key(window, "Return")
             self.assertEqual(0, run.wait(RUN_TIMEOUT_S), run.result)
         self.assertEqual("de-DE", self.installer_culture())
@@ -60,7 +60,7 @@ class LanguageDialogTest(InstallTestCase):
         cultures = ("el-GR", "de-DE", "ru-RU", "ja-JP", "ko-KR", "zh-CN", "zh-TW")
         with e2e.Xvfb(), self.start(offering(*cultures), env=locale("en_US")) as run:
             window = e2e.find_window(TITLE_EL, timeout=RUN_TIMEOUT_S)[0]
-            self.screenshot("language-dialog-non-latin.png")
+            self.screenshot("language-dialog-non-latin.png", window)
             # Latin names sort before Greek ones; the Russian name begins with a Latin P, so
             # the line above the Greek one is the Russian one.
             e2e.key(window, "Up", "Return")

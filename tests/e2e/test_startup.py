@@ -18,6 +18,7 @@ ENGLISH_BAD_ARCHIVE = "The setup file is corrupted. If you downloaded this file 
 GERMAN_BAD_ARCHIVE_START = "Wenn Sie diese Datei aus dem Internet heruntergeladen haben"
 LAUNCHER_TITLE = "Setup Self-Extractor"
 BOX_TIMEOUT_S = 60
+RUN_TIMEOUT_S = 180
 SCREENSHOTS = pathlib.Path(os.environ.get("JVT_TEST_TMP", "/tmp")) / "screenshots"
 
 
@@ -57,16 +58,40 @@ class PackageTestCase(unittest.TestCase):
         path.write_bytes(data)
         return path
 
-    def run_quiet(self, package, env=None):
+    def run_quiet(self, package, env=None, timeout=BOX_TIMEOUT_S):
         """Runs the package with -q; a run that showed any box would never end by itself."""
-        return e2e.run_windows(package, ["-q"], env=english(env), timeout=BOX_TIMEOUT_S)
+        return e2e.run_windows(package, ["-q"], env=english(env), timeout=timeout)
 
 
 class ConfigurationBlockTest(PackageTestCase):
     def test_good_block_runs_its_start_up(self):
-        result = self.run_quiet(self.package("good.exe"), env={"JVT_STUB_REPORT": str(self.report)})
-        self.assertNotEqual(SFX_E_EXTRACT, result.code, result)
+        # The parameter comes from the block only: the installer gets it when the block was read.
+        config = "[main]\nProductName=Start-up test\nSetupFileName=setup.exe\nSetupParams=/from-the-block\n"
+        temp = self.dir / "temp"
+        temp.mkdir()
+        env = {"JVT_STUB_REPORT": str(self.report), "JVT_RUNEXIT_TEMP": e2e.windows_path(temp)}
+        result = self.run_quiet(self.package("good.exe", config), env=env, timeout=RUN_TIMEOUT_S)
+        self.assertEqual(0, result.code, result)
+        report = e2e.read_stub_report(self.report)
+        self.assertIsNotNone(report, "the installer did not run")
+        values = dict(report)
+        self.assertEqual(["/from-the-block", "-q"], [values["arg%d" % i] for i in range(1, int(values["argc"]))])
+        self.assertRegex(values["cwd"].rstrip("\\"), r"\\zbl[a-z0-9]{8}$")
+        self.assertIn(("file", "readme.txt"), report)
         self.assertNotIn(ENGLISH_BAD_ARCHIVE, log_of(result))
+        self.assertEqual([], os.listdir(temp), "the extraction folder was left behind")
+
+    def test_block_is_found_in_a_package_larger_than_4_gib(self):
+        # Only the low 32 bits of this size are small: the block must still be searched in the
+        # first 20 MiB. The tail is sparse, and -e skips the length check it would fail.
+        package = self.package("huge.exe", "[main]\nProductName=Huge\nSetupFileName=setup.exe\n")
+        with open(package, "r+b") as f:
+            f.truncate((4 << 30) + 4096)
+        env = {"JVT_STUB_REPORT": str(self.report)}
+        result = e2e.run_windows(package, ["-e", e2e.windows_path(self.archive), "-q"], env=english(env),
+                                 timeout=RUN_TIMEOUT_S)
+        self.assertEqual(0, result.code, result)
+        self.assertIsNotNone(e2e.read_stub_report(self.report), "the installer did not run")
 
     def test_unusable_blocks_fail_quietly_with_the_extract_error(self):
         launcher = pathlib.Path(e2e.launcher_path()).read_bytes()

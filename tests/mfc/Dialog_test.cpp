@@ -33,7 +33,7 @@ struct ShownBox
     UINT type;
 };
 
-// Records every AfxMessageBox instead of showing it.
+// Records every AfxMessageBox instead of showing it, and the exceptions that handlers let out.
 class RecordingApp : public CWinApp
 {
 public:
@@ -43,7 +43,25 @@ public:
         return IDOK;
     }
 
+    void ProcessWndProcException() noexcept override
+    {
+        try
+        {
+            throw;
+        }
+        catch (const std::exception& error)
+        {
+            handlerFailures.push_back(error.what());
+        }
+        catch (...)
+        {
+            handlerFailures.push_back("?");
+        }
+        CWinApp::ProcessWndProcException();
+    }
+
     std::vector<ShownBox> boxes;
+    std::vector<std::string> handlerFailures;
 };
 
 class CBaseTestDlg : public CDialog
@@ -187,8 +205,9 @@ TEST_F(DialogTest, ExceptionInHandlerIsShownAndTheDialogGoesOn)
     m_driver.join();
     EXPECT_EQ(0, thrown);
     EXPECT_EQ(10, echo);
+    // The application words the exception; the framework alone shows a fixed error box.
+    EXPECT_EQ(std::vector<std::string>{"Kaputt \xC3\xBC"}, m_app.handlerFailures);
     ASSERT_EQ(1u, m_app.boxes.size());
-    EXPECT_EQ(L"Kaputt \u00FC", m_app.boxes[0].text);
     EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes[0].type & MB_ICONMASK);
 }
 
@@ -202,8 +221,9 @@ TEST_F(DialogTest, MissingControlInDataExchangeIsReportedAndOkDoesNotEnd)
     };
 
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
-    ASSERT_EQ(1u, m_app.boxes.size());
-    EXPECT_NE(std::wstring::npos, m_app.boxes[0].text.find(L"9999"));
+    ASSERT_EQ(1u, m_app.handlerFailures.size());
+    EXPECT_NE(std::string::npos, m_app.handlerFailures[0].find("9999"));
+    EXPECT_EQ(1u, m_app.boxes.size());
 }
 
 TEST_F(DialogTest, DataExchangeFillsControlsAndOkReadsThemBack)

@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+#include <richedit.h>
+
 #include <iterator>
 
 namespace
 {
 
-bool HandleBaseApp(CDialog&, WPARAM, LPARAM, LRESULT&) { return true; }
-bool HandleDerivedApp(CDialog&, WPARAM, LPARAM, LRESULT&) { return true; }
-bool HandleBaseOk(CDialog&, WPARAM, LPARAM, LRESULT&) { return true; }
-bool HandleDerivedEditChange(CDialog&, WPARAM, LPARAM, LRESULT&) { return true; }
-bool HandleRegistered(CDialog&, WPARAM, LPARAM, LRESULT&) { return true; }
+bool HandleBaseApp(CWnd&, WPARAM, LPARAM, LRESULT&) { return true; }
+bool HandleDerivedApp(CWnd&, WPARAM, LPARAM, LRESULT&) { return true; }
+bool HandleBaseOk(CWnd&, WPARAM, LPARAM, LRESULT&) { return true; }
+bool HandleDerivedEditChange(CWnd&, WPARAM, LPARAM, LRESULT&) { return true; }
+bool HandleRegistered(CWnd&, WPARAM, LPARAM, LRESULT&) { return true; }
+bool HandleLinkNotify(CWnd&, WPARAM, LPARAM, LRESULT&) { return true; }
+bool HandleReflectedLink(CWnd&, WPARAM, LPARAM, LRESULT&) { return true; }
 
 constexpr UINT kAppMessage = WM_APP + 1;
 constexpr UINT kOtherAppMessage = WM_APP + 2;
@@ -29,12 +34,15 @@ const MessageMap kBaseMap = {nullptr, kBaseEntries, std::size(kBaseEntries)};
 const MessageMapEntry kDerivedEntries[] = {
     MessageEntry(kAppMessage, &HandleDerivedApp),
     CommandEntry(kEditId, EN_CHANGE, &HandleDerivedEditChange),
+    NotifyEntry(kEditId, EN_LINK, &HandleLinkNotify),
+    ReflectNotifyEntry(EN_LINK, &HandleReflectedLink),
 };
 const MessageMap kDerivedMap = {&kBaseMap, kDerivedEntries, std::size(kDerivedEntries)};
 
-MessageHandler FoundHandler(UINT message, WPARAM wParam)
+MessageHandler FoundHandler(UINT message, WPARAM wParam, const NMHDR* header = nullptr)
 {
-    const MessageMapEntry* entry = FindMessageEntry(&kDerivedMap, message, wParam);
+    const MessageMapEntry* entry =
+        FindMessageEntry(&kDerivedMap, message, wParam, reinterpret_cast<LPARAM>(header));
     return entry != nullptr ? entry->handler : nullptr;
 }
 
@@ -60,6 +68,30 @@ TEST(MessageMap, DerivedEntriesComeFirstAndBaseEntriesStillMatch)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.expected, FoundHandler(c.message, c.wParam));
     }
+}
+
+TEST(MessageMap, NotificationsMatchTheirControlAndCode)
+{
+    struct Case
+    {
+        const char* name;
+        UINT message;
+        NMHDR header;
+        MessageHandler expected;
+    };
+    const Case cases[] = {
+        {"link of the edit", WM_NOTIFY, {nullptr, kEditId, EN_LINK}, &HandleLinkNotify},
+        {"link of another control", WM_NOTIFY, {nullptr, kEditId + 1, EN_LINK}, nullptr},
+        {"other code of the edit", WM_NOTIFY, {nullptr, kEditId, EN_REQUESTRESIZE}, nullptr},
+        {"reflected link, any id", WM_REFLECT_NOTIFY, {nullptr, 77, EN_LINK}, &HandleReflectedLink},
+        {"reflected other code", WM_REFLECT_NOTIFY, {nullptr, 77, EN_REQUESTRESIZE}, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.expected, FoundHandler(c.message, c.header.idFrom, &c.header));
+    }
+    EXPECT_EQ(nullptr, FoundHandler(WM_NOTIFY, 0, nullptr)) << "a notification without header matches nothing";
 }
 
 TEST(MessageMap, RegisteredMessageIsReadWhenDispatched)

@@ -105,6 +105,10 @@ TEST(ConfigBlock, DecipheredTextLosesItsPadding)
     std::wstring text;
     DecryptConfigText(text, block.data(), block.size(), kKey.data(), kKey.size());
     EXPECT_EQ(L"[main]\nA=\u00e4", text);
+
+    const Bytes withMark = BlockFor(Padded("\xEF\xBB\xBF[main]"));
+    DecryptConfigText(text, withMark.data(), withMark.size(), kKey.data(), kKey.size());
+    EXPECT_EQ(L"\uFEFF[main]", text) << "a byte-order mark is kept as a character";
 }
 
 TEST(ConfigBlock, UnusableBlocksGiveNoText)
@@ -129,9 +133,26 @@ TEST(ConfigBlock, UnusableBlocksGiveNoText)
 
 TEST(ConfigBlock, InvalidUtf8IsRejected)
 {
-    const Bytes block = BlockFor(Padded("ok\x80\xff"));
-    std::wstring text = L"stale";
-    EXPECT_THROW(DecryptConfigText(text, block.data(), block.size(), kKey.data(), kKey.size()), std::range_error);
+    // A damaged block or a wrong key: nothing of it may reach the configuration.
+    const struct
+    {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"invalid bytes", "ok\x80\xff"},
+        {"truncated last sequence", "[main]\nA=\xE2\x82"},
+        {"truncated last two-byte sequence", "[main]\nA=\xC3"},
+        {"encoded surrogate", "[main]\nA=\xED\xA0\x80"},
+        {"encoded surrogate pair", "A=\xED\xA0\xB4\xED\xB4\x9E"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Bytes block = BlockFor(Padded(c.text));
+        std::wstring text = L"stale";
+        EXPECT_THROW(DecryptConfigText(text, block.data(), block.size(), kKey.data(), kKey.size()),
+                     std::range_error);
+    }
 }
 
 TEST(ConfigBlock, KeyComesFromTheBuildSetting)

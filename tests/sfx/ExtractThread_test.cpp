@@ -192,6 +192,25 @@ TEST_F(ExtractThreadTest, ExtractOnlyKeepsTheFolderAfterAFailure)
     EXPECT_TRUE(Exists(Target()));
 }
 
+TEST_F(ExtractThreadTest, CancelAfterAnArchiverMessageIsStillACancel)
+{
+    // A file where the archive has the folder "emptydir": 7-Zip reports that it cannot create
+    // it and goes on; the overwrite question for readme.txt, which comes later, is cancelled.
+    const std::wstring target = Target();
+    ASSERT_TRUE(::CreateDirectoryW(target.c_str(), nullptr));
+    WriteAll(target + L"emptydir", "blocks the folder");
+    WriteAll(target + L"readme.txt", "old");
+    NotifyWindow window;
+    window.overwriteAnswer = OverwriteAnswer::Cancel;
+    ASSERT_EQ(static_cast<UINT>(WM_EXTRACT_CANCELLED), RunExtraction(window, ArchivePath(L"plain.7z"), target))
+        << window.error.message;
+
+    EXPECT_EQ(1u, window.overwriteQuestions.size());
+    EXPECT_EQ(0u, window.Count(WM_EXTRACT_ERROR));
+    EXPECT_EQ((std::vector<UINT>{WM_EXTRACT_CLEANUP, WM_EXTRACT_CANCELLED}), Tail(window, 2));
+    EXPECT_FALSE(Exists(target));
+}
+
 TEST_F(ExtractThreadTest, StopRequestCancelsAndRemovesTheFolder)
 {
     NotifyWindow window;

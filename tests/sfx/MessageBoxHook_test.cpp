@@ -1,5 +1,7 @@
 #include "MessageBoxHook.h"
 
+#include "App.h"
+
 #include <setup/stdafx.h>
 
 #include <boost/log/core.hpp>
@@ -10,9 +12,19 @@
 #include <boost/make_shared.hpp>
 #include <boost/smart_ptr/shared_ptr.hpp>
 
+#include "support/DialogActivationHook.h"
+
+#include <jvtlib/localization/MemStringResources.h>
+
+#include <mfc/WinApp.h>
+#include <mfc/Wnd.h>
+
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace
@@ -88,6 +100,64 @@ TEST(MessageBoxHook, LogsAndFiltersByLevel)
         }
         EXPECT_EQ(c.expectedLog, capture.Text());
     }
+}
+
+TEST(MessageBoxHook, VisibleMainWindowOwnsTheBoxAndIsDisabledMeanwhile)
+{
+    const INITCOMMONCONTROLSEX controls = {sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    CWinApp app(L"Hook test");
+    jvtlib::MemStringResources strings;
+    strings.SetString(L"Yes", L"Ja");
+    HWND mainWindow = ::CreateWindowExW(0, L"STATIC", L"Main", WS_POPUP, 10, 10, 200, 100, nullptr, nullptr,
+                                        nullptr, nullptr);
+    CWnd main(mainWindow);
+    app.m_pMainWnd = &main;
+    for (const bool visible : {true, false})
+    {
+        SCOPED_TRACE(visible ? "main window shown" : "main window hidden");
+        ::ShowWindow(mainWindow, visible ? SW_SHOWNA : SW_HIDE);
+        HWND owner = nullptr;
+        bool mainEnabled = true;
+        bool appWindow = false;
+        std::wstring yesLabel;
+        LogCapture capture;
+        const jvtlib_test::DialogActivationHook answer([&](HWND box) {
+            owner = ::GetWindow(box, GW_OWNER);
+            mainEnabled = ::IsWindowEnabled(mainWindow) != FALSE;
+            appWindow = (::GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0;
+            wchar_t label[32] = {};
+            ::GetDlgItemTextW(box, IDYES, label, 32);
+            yesLabel = label;
+            ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+        });
+        EXPECT_EQ(IDYES, ShowLoggedMessageBox(L"Sure?", MB_YESNO | MB_ICONQUESTION, 0, UiLevel::Normal, &strings));
+        EXPECT_TRUE(answer.DialogSeen());
+        EXPECT_EQ(visible ? mainWindow : nullptr, owner);
+        EXPECT_EQ(!visible, mainEnabled) << "a visible owner cannot be used while the box shows";
+        EXPECT_EQ(!visible, appWindow) << "an unowned box gets a taskbar button of its own";
+        EXPECT_TRUE(::IsWindowEnabled(mainWindow));
+        EXPECT_EQ(L"Ja", yesLabel);
+        EXPECT_NE(std::wstring::npos, capture.Text().find(L"1|MessageBox return value: 6"));
+    }
+    app.m_pMainWnd = nullptr;
+    ::DestroyWindow(mainWindow);
+}
+
+TEST(MessageBoxHook, DialogHandlerExceptionIsWordedLikeEveryFailure)
+{
+    CApp app;
+    app.m_uiLevel = UiLevel::Silent;
+    LogCapture capture;
+    try
+    {
+        throw std::runtime_error("Kaputt \xC3\xBC");
+    }
+    catch (...)
+    {
+        app.ProcessWndProcException();
+    }
+    EXPECT_NE(std::wstring::npos, capture.Text().find(L"4|MessageBox: text='Kaputt \u00FC.")) << capture.Text();
 }
 
 TEST(MessageBoxHook, SkippedBoxAnswersZeroAndLogsNoAnswer)

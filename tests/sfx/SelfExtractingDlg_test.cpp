@@ -4,6 +4,7 @@
 #include "SelfExtractingDlg.h"
 
 #include "RunTestSupport.h"
+#include "support/DialogActivationHook.h"
 #include "res/ResourceIds.h"
 
 #include <jvtlib/localization/MemStringResources.h>
@@ -20,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,9 +84,16 @@ public:
     // The next title change waits until this event is set (or the time-out passed).
     HANDLE m_holdNextTitleUntil = nullptr;
     bool m_titleHoldTimedOut = false;
+    // Replaces the start of the setup thread when set.
+    std::function<bool(const SetupThreadParams&)> m_startSetupThread;
 
 protected:
     const MessageMap* GetMessageMap() const noexcept override { return &kMessageMap; }
+
+    bool StartSetupThread(const SetupThreadParams& params) override
+    {
+        return m_startSetupThread ? m_startSetupThread(params) : CSelfExtractingDlg::StartSetupThread(params);
+    }
     static const MessageMap kMessageMap;
 
 private:
@@ -115,14 +124,14 @@ private:
     }
 
     // The two below leave the message to the default processing afterwards.
-    static bool OnShowWindow(CDialog& dialog, WPARAM show, LPARAM, LRESULT&)
+    static bool OnShowWindow(CWnd& dialog, WPARAM show, LPARAM, LRESULT&)
     {
         if (show != FALSE)
             static_cast<CTestSelfExtractingDlg&>(dialog).m_everShown = true;
         return false;
     }
 
-    static bool OnSetText(CDialog& dialog, WPARAM, LPARAM, LRESULT&)
+    static bool OnSetText(CWnd& dialog, WPARAM, LPARAM, LRESULT&)
     {
         auto& self = static_cast<CTestSelfExtractingDlg&>(dialog);
         if (self.m_holdNextTitleUntil != nullptr)
@@ -156,49 +165,7 @@ void ClickButton(HWND box, int id)
     ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
 }
 
-// Answers the first modal box (a system message box or a dialog from a template, class
-// "#32770") that the test's thread activates: a thread-local CBT hook sees the activation,
-// after the box's controls exist. Wine's message boxes send no WM_ENTERIDLE to their owner.
-class BoxAnswerer
-{
-public:
-    explicit BoxAnswerer(std::function<void(HWND box)> answer) : m_answer(std::move(answer))
-    {
-        s_current = this;
-        m_hook = ::SetWindowsHookExW(WH_CBT, &BoxAnswerer::Hook, nullptr, ::GetCurrentThreadId());
-    }
-    ~BoxAnswerer()
-    {
-        ::UnhookWindowsHookEx(m_hook);
-        s_current = nullptr;
-    }
-    BoxAnswerer(const BoxAnswerer&) = delete;
-    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
-
-    bool BoxSeen() const noexcept { return m_seen; }
-
-private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
-    {
-        if (code == HCBT_ACTIVATE && s_current != nullptr && !s_current->m_seen)
-        {
-            const auto window = reinterpret_cast<HWND>(wParam);
-            wchar_t className[16] = {};
-            ::GetClassNameW(window, className, static_cast<int>(std::size(className)));
-            if (std::wstring(className) == L"#32770")
-            {
-                s_current->m_seen = true;
-                s_current->m_answer(window);
-            }
-        }
-        return ::CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-
-    static inline BoxAnswerer* s_current = nullptr;
-    std::function<void(HWND)> m_answer;
-    HHOOK m_hook = nullptr;
-    bool m_seen = false;
-};
+using BoxAnswerer = jvtlib_test::DialogActivationHook;
 
 class SelfExtractingDlgTest : public ::testing::Test
 {
@@ -413,6 +380,48 @@ TEST_F(SelfExtractingDlgTest, HandOverStartsTheSetupThreadWhoseFailureEndsWithLa
     EXPECT_FALSE(sfx_test::Exists(extractFolder)) << "the setup thread deletes the folder after a failure";
 }
 
+TEST_F(SelfExtractingDlgTest, HandOverThatCannotStartTheSetupDeletesTheFolderAndSaysWhy)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const SetupThreadParams&)> start;
+        const wchar_t* expectedText;
+    };
+    const Case cases[] = {
+        {"no thread",
+         [](const SetupThreadParams&) {
+             ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+             return false;
+         },
+         L"The setup could not be started."},
+        {"the hand-over throws",
+         [](const SetupThreadParams&) -> bool { throw std::runtime_error("No setup today"); },
+         L"No setup today."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_app.boxes.clear();
+        sfx_test::TempFolder temp;
+        const std::wstring extractFolder = temp / L"zblrun\\";
+        ASSERT_TRUE(::CreateDirectoryW(extractFolder.c_str(), nullptr));
+        sfx_test::WriteAll(extractFolder + L"setup.exe", "extracted");
+        m_settings.extractFolder = extractFolder;
+        m_settings.setupFileName = L"setup.exe";
+        CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+        dialog.m_startSetupThread = c.start;
+        dialog.m_onStart = [](CTestSelfExtractingDlg& self) { self.PostMessage(WM_EXTRACT_DONE); };
+
+        EXPECT_EQ(IDOK, dialog.DoModal());
+        EXPECT_EQ(exit_code::kLaunchFailed, dialog.GetExitCode());
+        EXPECT_FALSE(sfx_test::Exists(extractFolder)) << "nothing of the run is left behind";
+        ASSERT_EQ(1u, m_app.boxes.size());
+        EXPECT_EQ(0u, m_app.boxes[0].text.find(c.expectedText)) << m_app.boxes[0].text;
+        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes[0].type);
+    }
+}
+
 TEST_F(SelfExtractingDlgTest, ExtractionErrorIsReportedUnlessSilentAndTheFailureEndsTheRun)
 {
     struct Case
@@ -462,7 +471,7 @@ TEST_F(SelfExtractingDlgTest, ExtractOnlySuccessShowsTheFolderAndEndsWithZero)
     });
 
     EXPECT_EQ(IDOK, dialog.DoModal());
-    EXPECT_TRUE(answerer.BoxSeen());
+    EXPECT_TRUE(answerer.DialogSeen());
     EXPECT_EQ(0, dialog.GetExitCode());
     EXPECT_EQ(L"The installation files have been successfully extracted into the folder:\n"
               L"C:\\Users\\Test\\Editor\\",
@@ -532,8 +541,8 @@ TEST_F(SelfExtractingDlgTest, OverwriteAnswerFollowsModeLevelAndUser)
         dialog.DoModal();
         m_driver.join();
         EXPECT_EQ(static_cast<LRESULT>(c.expected), reply);
-        EXPECT_EQ(c.click != 0, answerer.BoxSeen());
-        if (answerer.BoxSeen())
+        EXPECT_EQ(c.click != 0, answerer.DialogSeen());
+        if (answerer.DialogSeen())
         {
             EXPECT_NE(std::wstring::npos, boxText.find(L"\"C:\\x\\y\\a.txt\""));
         }
@@ -579,7 +588,7 @@ TEST_F(SelfExtractingDlgTest, PasswordIsCopiedUpToTheBufferSize)
 
         dialog.DoModal();
         m_driver.join();
-        EXPECT_TRUE(answerer.BoxSeen());
+        EXPECT_TRUE(answerer.DialogSeen());
         EXPECT_EQ(c.expectedReply, reply);
         EXPECT_EQ(std::wstring(c.expectedBuffer), std::wstring(buffer.data()));
         EXPECT_EQ(L'#', buffer[c.bufferSize]);  // nothing written past the buffer

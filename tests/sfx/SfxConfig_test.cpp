@@ -190,6 +190,22 @@ TEST(SfxConfigGetInt, MissingOrEmptyGivesTheDefaultAndTextGivesZero)
     EXPECT_EQ(42, config.GetInt(L"nosection", L"One", 42));
 }
 
+TEST(SfxConfigGetInt, NumberOutsideTheRangeOfIntIsNoNumber)
+{
+    const SfxConfig config = Parsed(L"[main]\nMax=2147483647\nMin=-2147483648\nAboveMax=2147483648\n"
+                                    L"BelowMin=-2147483649\nHuge=99999999999999999999\nWraps=4294967297\n"
+                                    L"HugeWithText=4294967296abc\n");
+    const IntCase cases[] = {
+        {L"Max", 2147483647},    {L"Min", -2147483647 - 1}, {L"AboveMax", 0},     {L"BelowMin", 0},
+        {L"Huge", 0},            {L"Wraps", 0},             {L"HugeWithText", 0},
+    };
+    for (const IntCase& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.key);
+        EXPECT_EQ(testCase.expected, config.GetInt(L"main", testCase.key, 42));
+    }
+}
+
 TEST(SfxConfigGetOrAdd, AppendsMissingSectionsAndValues)
 {
     SfxConfig config;

@@ -1,6 +1,7 @@
 // Stand-in installer for the end-to-end tests. Writes a UTF-8 report of how it was started
-// (command line, arguments, folders, files beside it, JVT_* variables), one `key=value` a line
-// and "end" last, then exits with the code it is told. It shows no window.
+// (command line, arguments, folders, files beside it, the bytes of the values file named after
+// "-m", JVT_* variables), one `key=value` a line and "end" last, then exits with the code it
+// is told. It shows no window.
 //
 // Report path: JVT_STUB_REPORT, else "stub_report.txt" in the current folder.
 // Exit code, first found: argument --exit-code=N, file stub_exit_code.txt beside the program,
@@ -33,6 +34,7 @@ constexpr wchar_t kExitCodeVariable[] = L"JVT_STUB_EXIT_CODE";
 constexpr wchar_t kSleepVariable[] = L"JVT_STUB_SLEEP_MS";
 constexpr wchar_t kReportedVariablePrefix[] = L"JVT_";
 constexpr wchar_t kTempSuffix[] = L".tmp";
+constexpr wchar_t kValuesFileOption[] = L"-m";
 constexpr DWORD kFirstPathBufferSize = 260;
 // Exit code when the report could not be written: the test must not read a stale one as ours.
 constexpr UINT kReportNotWrittenExitCode = 0x2BAD;
@@ -127,6 +129,23 @@ UINT ChooseExitCode(const std::vector<std::wstring>& args, const std::filesystem
     return 0;
 }
 
+// The file's bytes as lower-case hexadecimal, or "none" when it cannot be opened.
+std::wstring HexOfFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return L"none";
+    constexpr wchar_t kDigits[] = L"0123456789abcdef";
+    std::wstring hex;
+    for (std::istreambuf_iterator<char> it(file), end; it != end; ++it)
+    {
+        const auto byte = static_cast<unsigned char>(*it);
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 0xF];
+    }
+    return hex;
+}
+
 std::vector<std::pair<std::wstring, bool>> ListFolder(const std::filesystem::path& folder)
 {
     std::vector<std::pair<std::wstring, bool>> entries;  // relative path, is a folder
@@ -165,6 +184,10 @@ std::wstring BuildReport(const std::vector<std::wstring>& args, const std::files
     report << L"argc=" << args.size() << L'\n';
     for (std::size_t i = 0; i < args.size(); ++i)
         report << L"arg" << i << L'=' << args[i] << L'\n';
+    // Read now: the launcher deletes its folder once the installer has ended.
+    for (std::size_t i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == kValuesFileOption)
+            report << L"valuesfile=" << HexOfFile(args[i + 1]) << L'\n';
     report << L"cwd=" << GetCurrentFolder() << L'\n';
     report << L"exe=" << ownPath.wstring() << L'\n';
     for (const auto& [relativePath, isFolder] : ListFolder(ownPath.parent_path()))

@@ -35,10 +35,10 @@ def setUpModule():
 
 
 class PeRecord:
-    """Where the length record and the fields the error cases damage lie, found independently
-    of packsfx by walking the PE headers and the resource tree."""
+    """Where an RCDATA resource (the length record unless named) and the fields the error cases
+    damage lie, found independently of packsfx by walking the PE headers and the resource tree."""
 
-    def __init__(self, image):
+    def __init__(self, image, name=RECORD_NAME, size=8):
         u16 = lambda at: struct.unpack_from("<H", image, at)[0]
         u32 = lambda at: struct.unpack_from("<I", image, at)[0]
         pe = u32(0x3C)
@@ -71,12 +71,12 @@ class PeRecord:
 
         types = [target for name, target in entries(0) if name == RT_RCDATA]
         named = [(name_of(name), target) for name, target in entries(types[0] & 0x7FFFFFFF)]
-        (_, self.name_field), target = next(n for n in named if n[0] and n[0][0] == RECORD_NAME)
+        (_, self.name_field), target = next(n for n in named if n[0] and n[0][0] == name)
         language_target = entries(target & 0x7FFFFFFF)[0][1]
         self.data_entry = offset(root + language_target)
         self.size_field = self.data_entry + 4
         self.data = offset(u32(self.data_entry))
-        assert u32(self.size_field) == 8
+        assert u32(self.size_field) == size
 
 
 def decipher(key_hex, iv, cipher_text, padding=True):
@@ -182,6 +182,26 @@ class PackageLayoutTest(PackageTestBase):
         self.assertEqual(decipher(OTHER_KEY, iv, cipher_text).stdout, text)
         self.assertNotEqual(decipher(CONFIG_KEY, iv, cipher_text).stdout, text)
 
+    def test_identifiers_are_filled_in_place(self):
+        values = {"ZBLID": "Grüße".encode(), "ZBLID2": b"x" * 256, "ZB_HARBENDOX_PHASH": b"0123456789abcdef" * 2 + b"ab"}
+        sizes = {"ZBLID": 256, "ZBLID2": 256, "ZB_HARBENDOX_PHASH": 34}
+        args = []
+        for name, value in values.items():
+            args += ["--id", b"%s=%s" % (name.encode(), value)]
+        args += ["--id", "ZBLID=replaced by the next", "--id", "ZBLID=" + "Grüße"]
+        result = self.pack(extra=args)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        launcher_part = self.split_package(self.read_output())[0]
+
+        expected = bytearray(self.launcher_bytes)
+        record = PeRecord(self.launcher_bytes).data
+        expected[record:record + 8] = launcher_part[record:record + 8]
+        for name, value in values.items():
+            data = PeRecord(self.launcher_bytes, name, sizes[name]).data
+            self.assertEqual(self.launcher_bytes[data:data + sizes[name]], bytes(sizes[name]))
+            expected[data:data + sizes[name]] = value + bytes(sizes[name] - len(value))
+        self.assertEqual(bytes(expected), launcher_part)
+
     def test_existing_output_is_replaced_on_success_and_kept_on_failure(self):
         self.write("package.exe", b"old package")
         bad_archive = self.write("bad.7z", b"not an archive")
@@ -258,6 +278,20 @@ class ErrorTest(PackageTestBase):
         for label, launcher, message in cases:
             with self.subTest(label):
                 self.assert_fails(self.pack(launcher=launcher), 1, launcher, message)
+
+    @needs_launcher
+    def test_identifier_errors(self):
+        cases = [
+            ("value too long", "ZB_HARBENDOX_PHASH=" + "h" * 35, 1, "is 35 bytes; its resource holds 34"),
+            ("no such resource", "ZBLX=1", 1, "has no identifier resource \"ZBLX\""),
+            ("not an identifier name", "_ZBL_VERIFY=1", 1, "is not an identifier name"),
+            ("lower-case prefix", "zblid=1", 1, "is not an identifier name"),
+            ("not UTF-8", b"ZBLID=\xff", 1, "not valid UTF-8"),
+            ("no value", "ZBLID", 2, "--id needs NAME=VALUE"),
+        ]
+        for label, identifier, exit_code, message in cases:
+            with self.subTest(label):
+                self.assert_fails(self.pack(extra=["--id", identifier]), exit_code, message)
 
     @needs_launcher
     def test_content_errors(self):

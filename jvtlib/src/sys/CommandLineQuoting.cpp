@@ -47,18 +47,22 @@ CString QuoteCommandLineArgument(const CString& argument)
     if (argument.empty())
         return L"\"\"";
 
+    // The installer's runtime reads n backslashes before a double quote as n / 2 backslashes,
+    // and an odd one as the escape of that quote: those runs are doubled, plus one for the quote.
     CString quoted;
     quoted.reserve(argument.size() + 2);
+    CString::size_type backslashes = 0;
     for (const wchar_t character : argument)
     {
         if (character == L'"')
-            quoted += L'\\';
+            quoted.append(backslashes + 1, L'\\');
+        backslashes = character == L'\\' ? backslashes + 1 : 0;
         quoted += character;
     }
-    if (quoted.find_first_of(kCommandLineBlanks) != CString::npos)
+    if (argument.find_first_of(kCommandLineBlanks) != CString::npos)
     {
-        if (quoted.back() == L'\\')
-            quoted += L'\\';
+        // The closing quote would be escaped by the backslashes that end the argument.
+        quoted.append(backslashes, L'\\');
         quoted.insert(quoted.begin(), L'"');
         quoted += L'"';
     }

@@ -8,6 +8,8 @@ namespace
 {
 constexpr DWORD kPollOnly = 0;
 constexpr DWORD kOneHandle = 1;
+// The thread's exit code when Run let an exception out.
+constexpr UINT kFailedRunExitCode = 0xFFFFFFFF;
 } // namespace
 
 CMfcWorkerThread::CMfcWorkerThread() noexcept = default;
@@ -42,6 +44,7 @@ bool CMfcWorkerThread::Start(DWORD createFlags, UINT stackSize, LPSECURITY_ATTRI
 
     m_creatorThreadId = ::GetCurrentThreadId();
     m_stopRequested.store(false);
+    m_exception = nullptr;
 
     m_thread.reset(::AfxBeginThread(&CMfcWorkerThread::ThreadProc, this, THREAD_PRIORITY_NORMAL, stackSize,
                                     createFlags | CREATE_SUSPENDED, security));
@@ -78,7 +81,18 @@ void CMfcWorkerThread::Wait()
 
 UINT CMfcWorkerThread::ThreadProc(LPVOID param)
 {
-    return static_cast<CMfcWorkerThread*>(param)->Run();
+    auto* const worker = static_cast<CMfcWorkerThread*>(param);
+    try
+    {
+        return worker->Run();
+    }
+    catch (...)
+    {
+        // Kept for the creator, which words it on its own thread.
+        worker->m_exception = std::current_exception();
+    }
+    worker->OnRunFailed();
+    return kFailedRunExitCode;
 }
 
 bool CMfcWorkerThread::IsRunning() const noexcept

@@ -1,9 +1,12 @@
 #pragma once
-// A dialog from a template in the program's resources, run modally (DoModal) or created
-// modeless (Create) and run by its own modal loop (RunModalLoop). One dialog procedure
-// serves every dialog: it keeps `this` from WM_INITDIALOG to WM_NCDESTROY and dispatches
-// through the class's message map (MessageMap.h). The object owns its window while it
-// exists; the destructor destroys a window that is still there.
+// A dialog from a template in the program's resources or in memory, run modally (DoModal)
+// or created modeless (Create) and run by its own modal loop (RunModalLoop). Both paths
+// create the window modeless, so that the loop is ours and PreTranslateMessage sees every
+// message first; the control-container manager may replace the template before the window
+// is created (OccManager.h). One dialog procedure serves every dialog: it keeps `this`
+// from WM_INITDIALOG to WM_NCDESTROY and dispatches through the class's message map
+// (MessageMap.h). The object owns its window while it exists; the destructor destroys a
+// window that is still there.
 #include <mfc/MessageMap.h>
 #include <mfc/Wnd.h>
 
@@ -17,11 +20,17 @@ constexpr DWORD MLF_SHOWONIDLE = 0x0004;  // show the window once the queue is e
 class CDialog : public CWnd
 {
 public:
+    // For a template given later with InitModalIndirect.
+    CDialog() noexcept = default;
     CDialog(UINT templateId, CWnd* parent = nullptr) noexcept;
     ~CDialog() override;
 
-    // The ordinary modal run: IDOK, IDCANCEL or the value given to EndDialog; -1 when the
-    // window could not be created.
+    // Makes DoModal use the in-memory template, which must outlive the window's creation.
+    BOOL InitModalIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent = nullptr) noexcept;
+
+    // The ordinary modal run: the owner (the parent's top-level window) is disabled while
+    // the dialog runs. IDOK, IDCANCEL or the value given to EndDialog; -1 when the window
+    // could not be created.
     virtual INT_PTR DoModal();
 
     // Creates the window modeless from the template; it is shown only when the template
@@ -38,8 +47,17 @@ public:
 
     // Converts a rectangle in dialog units into pixels of this dialog.
     BOOL MapDialogRect(RECT* rect) const noexcept { return ::MapDialogRect(m_hWnd, rect); }
+    // Sets the focus to the control and makes it the default push button when it is one.
+    void GotoDlgCtrl(HWND control) const noexcept
+    {
+        SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    }
+    void SetDefID(UINT id) const noexcept { SendMessage(DM_SETDEFID, id); }
 
     UINT GetTemplateId() const noexcept { return m_templateId; }
+
+    // IsDialogMessage for the dialog's keyboard interface (Tab, Enter, Esc).
+    BOOL PreTranslateMessage(MSG* message) override;
 
 protected:
     // Exchanges the controls with UpdateData(FALSE), returns TRUE (focus to the first control).
@@ -49,8 +67,10 @@ protected:
     // IDCANCEL (Cancel button, Esc, close box): EndDialog(IDCANCEL).
     virtual void OnCancel();
     virtual void DoDataExchange(CDataExchange* exchange);
+    // The dialog manager's processing of the message being handled (DefDlgProcW).
+    LRESULT Default() override;
 
-    virtual const MessageMap* GetMessageMap() const noexcept { return &kMessageMap; }
+    const MessageMap* GetMessageMap() const noexcept override { return &kMessageMap; }
     static const MessageMap kMessageMap;
 
     CWnd* m_pParentWnd = nullptr;
@@ -60,10 +80,16 @@ private:
 
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleInitDialog(HWND window);
-    bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // Creates the window from the resource or in-memory template, through the
+    // control-container manager. FALSE when it could not be created.
+    BOOL CreateFromTemplate(HWND parent);
 
-    UINT m_templateId;
+    UINT m_templateId = 0;
+    const DLGTEMPLATE* m_indirectTemplate = nullptr;
     bool m_inModalLoop = false;
     bool m_endRequested = false;
+    // The next call of the dialog procedure is the message that Default() hands back to
+    // the dialog manager: it must not be dispatched again.
+    bool m_passToDialogManager = false;
     int m_modalResult = -1;
 };

@@ -1,34 +1,12 @@
 #pragma once
-// Owns one GDI font; deleted with the object. Select it into no DC that outlives it.
-#include <windows.h>
+// Owns one GDI font; deleted with the object.
+#include <mfc/GdiObject.h>
 
-class CFont
+class CFont : public CGdiObject
 {
 public:
-    CFont() noexcept = default;
-    ~CFont() { DeleteObject(); }
-    CFont(const CFont&) = delete;
-    CFont& operator=(const CFont&) = delete;
-
     // Replaces the owned font; FALSE when GDI could not create it (the old one is gone then).
-    BOOL CreateFontIndirect(const LOGFONTW* logFont) noexcept
-    {
-        DeleteObject();
-        m_hObject = ::CreateFontIndirectW(logFont);
-        return m_hObject != nullptr;
-    }
+    BOOL CreateFontIndirect(const LOGFONTW* logFont) noexcept { return Attach(::CreateFontIndirectW(logFont)); }
 
-    BOOL DeleteObject() noexcept
-    {
-        if (m_hObject == nullptr)
-            return FALSE;
-        const BOOL deleted = ::DeleteObject(m_hObject);
-        m_hObject = nullptr;
-        return deleted;
-    }
-
-    HFONT GetSafeHandle() const noexcept { return m_hObject; }
-    operator HFONT() const noexcept { return m_hObject; }
-
-    HFONT m_hObject = nullptr;
+    operator HFONT() const noexcept { return static_cast<HFONT>(m_hObject); }
 };

@@ -22,6 +22,10 @@ public:
     virtual int DoMessageBox(const wchar_t* prompt, UINT type, UINT helpContextId);
     // The message loop, entered only when InitInstance succeeded.
     virtual int Run();
+    // A dialog's message handler let an exception out. Called inside the catch block, so the
+    // exception is the one in flight (std::current_exception); the dialog goes on afterwards.
+    // The default shows a fixed error text: only the program knows how to word its exceptions.
+    virtual void ProcessWndProcException() noexcept;
 
     // The application name, the caption of the framework's message boxes.
     const wchar_t* m_pszAppName = nullptr;
@@ -34,6 +38,8 @@ private:
 };
 
 CWinApp* AfxGetApp() noexcept;
+// The application's name (the caption of the framework's message boxes); empty without one.
+const wchar_t* AfxGetAppName() noexcept;
 CWinThread* AfxGetThread() noexcept;
 
 // Shows a message box through the application's DoMessageBox hook.

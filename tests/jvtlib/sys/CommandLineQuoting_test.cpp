@@ -47,43 +47,58 @@ TEST(QuoteArgument, FollowsTheRuntimeArgvRules)
     }
 }
 
-// The system's own splitter must give back exactly the argument that was quoted.
+// Line breaks do not survive the system's splitter in every version.
+bool SurvivesTheSplitter(const std::wstring& argument)
+{
+    return argument.find_first_of(L"\r\n\v") == std::wstring::npos;
+}
+
+// The system's own splitter, which parses as the C runtime does, must give back exactly the
+// argument that was quoted, with the argument after it intact.
+void ExpectSplitsBackToTheOriginal(const std::wstring& original, const std::wstring& quoted)
+{
+    const std::wstring commandLine = L"program.exe " + quoted + L" next";
+    int count = 0;
+    const jvtlib::UniqueLocalMem<LPWSTR*> arguments(::CommandLineToArgvW(commandLine.c_str(), &count));
+    ASSERT_TRUE(arguments);
+    ASSERT_EQ(3, count) << quoted;
+    EXPECT_EQ(original, arguments.get()[1]) << quoted;
+    EXPECT_STREQ(L"next", arguments.get()[2]);
+}
+
 TEST(QuoteArgument, QuotedArgumentSplitsBackToTheOriginal)
 {
     for (const QuoteCase& testCase : kQuoteArgumentCases)
     {
-        const std::wstring original = testCase.argument;
-        if (original.find(L'\r') != std::wstring::npos || original.find(L'\n') != std::wstring::npos
-            || original.find(L'\v') != std::wstring::npos)
-            continue;  // line breaks do not survive the system's splitter in every version
+        if (!SurvivesTheSplitter(testCase.argument))
+            continue;
         SCOPED_TRACE(testCase.argument);
-        const std::wstring commandLine = L"program.exe " + jvtlib::QuoteArgument(original) + L" next";
-        int count = 0;
-        const jvtlib::UniqueLocalMem<LPWSTR*> arguments(::CommandLineToArgvW(commandLine.c_str(), &count));
-        ASSERT_TRUE(arguments);
-        ASSERT_EQ(3, count);
-        EXPECT_EQ(original, arguments.get()[1]);
-        EXPECT_STREQ(L"next", arguments.get()[2]);
+        ExpectSplitsBackToTheOriginal(testCase.argument, jvtlib::QuoteArgument(testCase.argument));
     }
 }
 
-// The simpler form of the installer's command line; its deviations from the argv rules are
-// part of what installers have always received.
+// The simpler form of the installer's command line: only blanks, TAB, CR and LF make it
+// enclose the argument; backslashes are doubled only where the runtime's parser would take
+// them for escapes (before a double quote, and before the closing quote).
 constexpr QuoteCase kQuoteCommandLineCases[] = {
     {L"abc", L"abc"},
     {L"", L"\"\""},
     {L"a\"b", L"a\\\"b"},
-    {L"a\\\"b", L"a\\\\\"b"},
+    {L"a\\\"b", L"a\\\\\\\"b"},
+    {L"\\\"", L"\\\\\\\""},
+    {L"a\\\\\"b c", L"\"a\\\\\\\\\\\"b c\""},
     {L"a b", L"\"a b\""},
     {L"a\tb", L"\"a\tb\""},
     {L"a\rb", L"\"a\rb\""},
     {L"a\nb", L"\"a\nb\""},
     {L"a\vb", L"a\vb"},
     {L"C:\\dir\\", L"C:\\dir\\"},
+    {L"a\\\\b c", L"\"a\\\\b c\""},
     {L"C:\\My Dir\\", L"\"C:\\My Dir\\\\\""},
-    {L"a b\\\\", L"\"a b\\\\\\\""},
+    {L"a b\\\\", L"\"a b\\\\\\\\\""},
     {L"a \"b\"", L"\"a \\\"b\\\"\""},
     {L"PROP=\"x y\"", L"\"PROP=\\\"x y\\\"\""},
+    {L"PROP=\"C:\\x y\\\"", L"\"PROP=\\\"C:\\x y\\\\\\\"\""},
 };
 
 TEST(QuoteCommandLineArgument, QuotesOnlyBlanksAndEscapesQuotes)
@@ -92,6 +107,18 @@ TEST(QuoteCommandLineArgument, QuotesOnlyBlanksAndEscapesQuotes)
     {
         SCOPED_TRACE(testCase.argument);
         EXPECT_EQ(testCase.expected, jvtlib::QuoteCommandLineArgument(testCase.argument));
+    }
+}
+
+// What the installer receives is what the launcher meant to pass.
+TEST(QuoteCommandLineArgument, QuotedArgumentSplitsBackToTheOriginal)
+{
+    for (const QuoteCase& testCase : kQuoteCommandLineCases)
+    {
+        if (!SurvivesTheSplitter(testCase.argument))
+            continue;
+        SCOPED_TRACE(testCase.argument);
+        ExpectSplitsBackToTheOriginal(testCase.argument, jvtlib::QuoteCommandLineArgument(testCase.argument).c_str());
     }
 }
 

@@ -8,6 +8,11 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -51,6 +56,7 @@ protected:
         returned = true;
         return kStoppedExitCode;
     }
+    void OnRunFailed() noexcept override {}
 };
 
 // Sends one message to a window of the creator thread and ends with the reply.
@@ -62,6 +68,7 @@ public:
 
 protected:
     UINT Run() override { return static_cast<UINT>(::SendMessageW(m_window, kAskCreatorMessage, 0, 0)); }
+    void OnRunFailed() noexcept override {}
 
 private:
     HWND m_window;
@@ -112,6 +119,93 @@ private:
     static inline DWORD s_answeringThread = 0;
     HWND m_window = nullptr;
 };
+
+// Runs the body it is given; records where and how often the failure hook ran.
+class RunsBody : public jvtlib::CMfcWorkerThread
+{
+public:
+    explicit RunsBody(std::function<UINT()> body) : m_body(std::move(body)) {}
+    ~RunsBody() override { Stop(true); }
+
+    std::atomic<int> failuresReported{0};
+    std::atomic<DWORD> reportingThread{0};
+    std::atomic<bool> exceptionKeptBeforeReport{false};
+
+protected:
+    UINT Run() override { return m_body(); }
+    void OnRunFailed() noexcept override
+    {
+        exceptionKeptBeforeReport = GetException() != nullptr;
+        reportingThread = ::GetCurrentThreadId();
+        ++failuresReported;
+    }
+
+private:
+    std::function<UINT()> m_body;
+};
+
+std::string WhatOf(const std::exception_ptr& failure)
+{
+    try
+    {
+        std::rethrow_exception(failure);
+    }
+    catch (const std::exception& error)
+    {
+        return error.what();
+    }
+    catch (int value)
+    {
+        return "int " + std::to_string(value);
+    }
+}
+
+TEST(MfcWorkerThread, WhatRunThrowsIsKeptAndTheFailureHookEndsTheRun)
+{
+    const struct
+    {
+        const char* name;
+        std::function<UINT()> body;
+        const char* expected;
+    } cases[] = {
+        {"standard exception", []() -> UINT { throw std::runtime_error("broken"); }, "broken"},
+        {"out of memory", []() -> UINT { throw std::bad_alloc(); }, "std::bad_alloc"},
+        {"anything else", []() -> UINT { throw 42; }, "int 42"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RunsBody worker(c.body);
+        ASSERT_TRUE(worker.Start(0, 0, nullptr));
+        worker.Wait();
+
+        ASSERT_NE(nullptr, worker.GetException());
+        EXPECT_EQ(c.expected, WhatOf(worker.GetException()));
+        EXPECT_EQ(1, worker.failuresReported);
+        EXPECT_TRUE(worker.exceptionKeptBeforeReport);
+        EXPECT_EQ(worker.GetThread()->m_nThreadID, worker.reportingThread) << "on the worker thread";
+    }
+}
+
+TEST(MfcWorkerThread, RunThatReturnsLeavesNoFailureAndTheNextStartClearsOne)
+{
+    bool fail = true;
+    RunsBody worker([&fail]() -> UINT {
+        if (fail)
+            throw std::runtime_error("first run");
+        return 0;
+    });
+    ASSERT_TRUE(worker.Start(0, 0, nullptr));
+    worker.Wait();
+    ASSERT_NE(nullptr, worker.GetException());
+
+    fail = false;
+    ASSERT_TRUE(worker.Start(0, 0, nullptr));
+    worker.Wait();
+    EXPECT_EQ(nullptr, worker.GetException()) << "the failure belongs to the run that had it";
+    EXPECT_EQ(1, worker.failuresReported);
+    EXPECT_EQ(0u, ExitCodeOf(worker));
+}
 
 TEST(MfcWorkerThread, StartStopAndRestart)
 {
@@ -228,6 +322,7 @@ protected:
         m_returned = true;
         return 0;
     }
+    void OnRunFailed() noexcept override {}
 
 private:
     Event& m_started;

@@ -1,6 +1,8 @@
 // packsfx: builds a package from the launcher, a configuration text and a 7z archive.
-//   launcher bytes (with the package length recorded) | configuration block | archive bytes
+//   launcher bytes (with the package length recorded and any identifiers filled in)
+//   | configuration block | archive bytes
 #include "ConfigBlock.h"
+#include "IdentifierResources.h"
 #include "PeLengthRecord.h"
 
 #include <fcntl.h>
@@ -30,7 +32,9 @@ constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as for any new 
 
 constexpr const char kUsage[] =
     "usage: packsfx --launcher LAUNCHER.exe --config CONFIG.txt --archive ARCHIVE.7z "
-    "--output PACKAGE.exe [--key HEX32]\n";
+    "--output PACKAGE.exe [--key HEX32] [--id NAME=VALUE]...\n"
+    "  --id  fills the launcher's identifier resource NAME (ZBLID, ZBLID2, ZB_HARBENDOX_PHASH)\n"
+    "        with the UTF-8 VALUE, which the launcher forwards to the setup program\n";
 
 // A failure with the exit code it ends the program with.
 struct PackError : std::runtime_error
@@ -57,7 +61,18 @@ struct Options
     std::string archive;
     std::string output;
     std::string keyHex = JVT_CONFIG_KEY_HEX;
+    std::vector<std::pair<std::string, std::string>> identifiers;  // name, value; in command-line order
 };
+
+constexpr std::string_view kIdentifierOption = "--id";
+
+std::pair<std::string, std::string> ParseIdentifier(const std::string& text)
+{
+    const std::size_t equals = text.find('=');
+    if (equals == 0 || equals == std::string::npos)
+        throw PackError(kExitUsage, std::string(kIdentifierOption) + " needs NAME=VALUE, not \"" + text + "\"");
+    return {text.substr(0, equals), text.substr(equals + 1)};
+}
 
 Options ParseArguments(int argc, char** argv)
 {
@@ -69,6 +84,13 @@ Options ParseArguments(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const std::string_view argument = argv[i];
+        if (argument == kIdentifierOption)
+        {
+            if (i + 1 == argc)
+                throw PackError(kExitUsage, std::string(argument) + " needs a value");
+            options.identifiers.push_back(ParseIdentifier(argv[++i]));
+            continue;
+        }
         std::string* target = nullptr;
         for (const auto& [name, value] : valueOptions)
             if (argument == name)
@@ -271,6 +293,8 @@ int Run(int argc, char** argv)
     try
     {
         recordOffset = packsfx::FindLengthRecord(launcher);
+        for (const auto& [name, value] : options.identifiers)
+            packsfx::FillIdentifier(launcher, name, value);
     }
     catch (const std::runtime_error& error)
     {

@@ -15,9 +15,10 @@ namespace jvtlib
 // the argument or stand before a double quote, which gets a backslash of its own.
 std::wstring QuoteArgument(const std::wstring& argument);
 
-// Puts a backslash before every double quote (backslashes before it are not doubled); when
-// the result holds a blank, TAB, CR or LF, appends one backslash if it ends in one and
-// encloses it in double quotes. The empty argument gives two double quotes.
+// Escapes every double quote with a backslash, doubling the backslashes before it; when the
+// argument holds a blank, TAB, CR or LF, encloses it in double quotes, doubling the
+// backslashes that end it. The empty argument gives two double quotes. Unlike QuoteArgument, a
+// double quote or VT alone does not make it enclose the argument.
 CString QuoteCommandLineArgument(const CString& argument);
 
 } // namespace jvtlib

@@ -2,11 +2,14 @@
 // The base of the application's worker threads: starts Run on a framework thread, lets any
 // thread ask it to stop through an atomic flag that Run polls (nothing is ever terminated),
 // and waits for its end without blocking sent messages on the thread that owns windows.
+// It is the thread's one error boundary: an exception that leaves Run is kept here and
+// OnRunFailed ends the run, so a failed run still reports its end.
 // Owns the CWinThread of the last Start, kept after the thread ended until the next Start
-// or destruction.
+// or destruction, and the failure of the last run.
 #include <windows.h>
 
 #include <atomic>
+#include <exception>
 #include <memory>
 
 class CWinThread;
@@ -29,8 +32,14 @@ public:
 
 protected:
     // The worker's body, on the new thread; the result becomes the thread's exit code.
-    // It must poll IsStopRequested where it can give up cleanly and catch its own failures.
+    // It must poll IsStopRequested where it can give up cleanly. What it throws is kept as
+    // the run's failure, and OnRunFailed follows.
     virtual UINT Run() = 0;
+
+    // On the worker thread, after Run let an exception out (GetException holds it): clean up
+    // and report the run's end, as Run does when it returns, so that whoever waits for that
+    // report always gets it.
+    virtual void OnRunFailed() noexcept = 0;
 
     // True while the thread of the last Start has not ended.
     bool IsRunning() const noexcept;
@@ -52,12 +61,18 @@ public:
     // The thread of the last Start, or null; owned here.
     CWinThread* GetThread() const noexcept { return m_thread.get(); }
 
+    // What the last run's Run threw; null after a run that returned (and before the first).
+    // Read only once the run reported its end; rethrow it to show it.
+    std::exception_ptr GetException() const { return m_exception; }
+
 private:
     static UINT ThreadProc(LPVOID param);
 
     DWORD m_creatorThreadId = 0;
     std::unique_ptr<CWinThread> m_thread;
     std::atomic<bool> m_stopRequested{false};
+    // Written by the worker before it reports its end, read by the creator after that.
+    std::exception_ptr m_exception;
 };
 
 } // namespace jvtlib

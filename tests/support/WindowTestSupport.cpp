@@ -1,0 +1,44 @@
+#include "support/WindowTestSupport.h"
+
+#include <richedit.h>
+
+namespace jvtlib_test
+{
+
+LRESULT CALLBACK NotifyRecorder::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE)
+        ::SetWindowLongPtrW(window, GWLP_USERDATA,
+                            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    auto* self = reinterpret_cast<NotifyRecorder*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_NOTIFY && self != nullptr)
+    {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        Notification notification{header->code, 0, {}};
+        if (header->code == EN_LINK)
+        {
+            const auto* link = reinterpret_cast<const ENLINK*>(lParam);
+            notification.msg = link->msg;
+            notification.range = link->chrg;
+        }
+        self->notifications.push_back(notification);
+        return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+int CountPixelsNotOf(HDC dc, const RECT& rect, COLORREF color)
+{
+    int count = 0;
+    for (LONG y = rect.top; y < rect.bottom; ++y)
+    {
+        for (LONG x = rect.left; x < rect.right; ++x)
+        {
+            if (::GetPixel(dc, x, y) != color)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace jvtlib_test

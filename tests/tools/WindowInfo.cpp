@@ -1,0 +1,66 @@
+// window_info TITLE: describes the top-level window with this title (of any process in the
+// Wine prefix): "class=...", one "child=..." and "text=..." per child window, "font=..." (the
+// face of the window's font) and "message_font=..." (the system's message font). Exit code 1 when no
+// such window exists.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+void Print(const char* key, const std::wstring& value)
+{
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, value.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, value.c_str(), -1, utf8.data(), length, nullptr, nullptr);
+    std::printf("%s=%s\n", key, utf8.c_str());
+}
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[256] = {};
+    ::GetClassNameW(window, name, 256);
+    return name;
+}
+
+// The child's text through WM_GETTEXT, which crosses processes; line ends as "|".
+std::wstring TextOf(HWND child)
+{
+    wchar_t text[4096] = {};
+    ::SendMessageW(child, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text));
+    std::wstring result = text;
+    for (wchar_t& c : result)
+    {
+        if (c == L'\r' || c == L'\n')
+            c = L'|';
+    }
+    return result;
+}
+
+BOOL CALLBACK PrintChild(HWND child, LPARAM)
+{
+    Print("child", ClassOf(child));
+    Print("text", TextOf(child));
+    return TRUE;
+}
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 2)
+        return 2;
+    HWND window = ::FindWindowW(nullptr, argv[1]);
+    if (window == nullptr)
+        return 1;
+    Print("class", ClassOf(window));
+    ::EnumChildWindows(window, &PrintChild, 0);
+    LOGFONTW font{};
+    if (::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)), sizeof(font), &font) != 0)
+        Print("font", font.lfFaceName);
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+        Print("message_font", metrics.lfMessageFont.lfFaceName);
+    return 0;
+}
