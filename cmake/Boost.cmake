@@ -10,7 +10,7 @@ endif()
 add_library(jvt_boost INTERFACE)
 target_include_directories(jvt_boost SYSTEM INTERFACE "${_boost_include}")
 # Link order matters for static libraries: users before what they use.
-foreach(_lib IN ITEMS log_setup log filesystem iostreams thread chrono date_time atomic)
+foreach(_lib IN ITEMS log filesystem iostreams thread chrono date_time atomic)
     file(GLOB _archive "${_boost_root}/lib/libboost_${_lib}-*.a")
     if(NOT _archive)
         message(FATAL_ERROR "libboost_${_lib} is missing in ${_boost_root}/lib: run scripts/setup.sh")

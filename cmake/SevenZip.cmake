@@ -45,6 +45,11 @@ target_include_directories(sevenzip SYSTEM PUBLIC "${_7z}/CPP" "${_7z}/C")
 target_compile_definitions(sevenzip PUBLIC Z7_EXTRACT_ONLY)
 # The library is third-party code: keep its build quiet and do not hold it to our warnings.
 target_compile_options(sevenzip PRIVATE -w)
+# Its decoders are the launcher's hot path: -O2 decodes 3 to 5 % faster than the build type's -Os
+# (LZMA2 and PPMd, measured under Wine) for about 145 KiB more launcher. At -O2, GCC 12 for i686
+# splits inline COM Release methods into a part whose section conflicts with the method's own
+# ("section type conflict"): no partial inlining.
+target_compile_options(sevenzip PRIVATE -O2 -fno-partial-inlining)
 # GCC 12 devirtualizes IInArchive::Release here speculatively and then wants the hash handler.
 set_source_files_properties("${_7z}/CPP/7zip/UI/Common/Extract.cpp"
     PROPERTIES COMPILE_OPTIONS "-fno-devirtualize-speculatively")

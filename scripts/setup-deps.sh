@@ -31,18 +31,25 @@ fetch_source() {
     echo "$dir"
 }
 
+# The compiled Boost libraries the project links (cmake/Boost.cmake); the rest of Boost is
+# headers. Building only these (and what they need) leaves out Serialization, Coroutine and
+# the rest that Boost's CMake would build with them.
+boost_libraries=(log filesystem iostreams thread chrono date_time atomic)
+# Changing how Boost is built changes this, and with it the cache folder.
+boost_recipe=r2
+
 build_boost() {
     local arch=$1 src=$2 version=$3
-    local prefix="$deps/boost-$version/$arch"
+    local prefix="$deps/boost-$version-$boost_recipe/$arch"
     [ -f "$prefix/.built" ] && return 0
     local build="$deps/build/boost-$version-$arch"
     rm -rf "$build" "$prefix"
     mkdir -p "$(dirname "$build")"
     echo "building Boost $version for $arch ..."
+    # Size over speed: no Boost code is on the launcher's hot path (the extraction is 7-Zip's).
     cmake -S "$src" -B "$build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/mingw-$arch.cmake" \
-        -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DCMAKE_BUILD_TYPE=MinSizeRel \
         -DBUILD_SHARED_LIBS=OFF \
         -DBUILD_TESTING=OFF \
         -DBOOST_INCLUDE_LIBRARIES="log;filesystem;thread;system;regex;property_tree;multi_index;iostreams;algorithm;exception;function;any;scope_exit" \
@@ -51,8 +58,18 @@ build_boost() {
         -DCMAKE_CXX_FLAGS="-ffunction-sections -fdata-sections" \
         -DCMAKE_C_FLAGS="-ffunction-sections -fdata-sections" > "$build.log" 2>&1 \
         || { tail -n 40 "$build.log"; exit 1; }
-    cmake --build "$build" -j "$jobs" >> "$build.log" 2>&1 || { tail -n 40 "$build.log"; exit 1; }
-    cmake --install "$build" >> "$build.log" 2>&1 || { tail -n 40 "$build.log"; exit 1; }
+    cmake --build "$build" -j "$jobs" --target "${boost_libraries[@]/#/boost_}" >> "$build.log" 2>&1 \
+        || { tail -n 40 "$build.log"; exit 1; }
+    # Boost's own install step wants every library it configured built: the headers of all
+    # libraries and the archives built here are copied instead.
+    local include="$prefix/include/boost-1_81"
+    mkdir -p "$include" "$prefix/lib"
+    for headers in "$src"/libs/*/include "$src"/libs/numeric/*/include; do
+        cp -r "$headers/boost" "$include/"
+    done
+    for lib in "${boost_libraries[@]}"; do
+        cp "$build"/stage/lib/libboost_"$lib"-*.a "$prefix/lib/"
+    done
     rm -rf "$build"
     touch "$prefix/.built"
 }
@@ -65,8 +82,8 @@ sevenzip_src=$(fetch_source 7zip)
 
 # What the project's CMake reads to find the dependencies.
 cat > "$deps/deps.cmake" <<CFG
-set(JVT_BOOST_ROOT_x86_64 "$deps/boost-$boost_version/x86_64")
-set(JVT_BOOST_ROOT_i686 "$deps/boost-$boost_version/i686")
+set(JVT_BOOST_ROOT_x86_64 "$deps/boost-$boost_version-$boost_recipe/x86_64")
+set(JVT_BOOST_ROOT_i686 "$deps/boost-$boost_version-$boost_recipe/i686")
 set(JVT_7ZIP_SOURCE_DIR "$sevenzip_src")
 set(JVT_GTEST_SOURCE_DIR "/usr/src/googletest")
 CFG

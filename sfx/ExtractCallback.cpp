@@ -3,13 +3,8 @@
 #include "ExtractThread.h"
 #include "SfxTypes.h"
 
-#include <jvtlib/io/Paths.h>
-
 #include <Common/MyException.h>
 
-#include <boost/filesystem/operations.hpp>
-
-#include <ctime>
 #include <new>
 #include <system_error>
 #include <vector>
@@ -19,9 +14,10 @@ namespace
 // Room left on the disk beyond the unpacked size.
 constexpr UInt64 kFreeSpaceReserve = 0x100000;
 constexpr UInt64 kPerMille = 1000;
+// Progress goes out once per whole percent: each message is a round trip to the UI thread,
+// under Wine about as costly as decoding a few hundred KiB, and the window shows percents.
+constexpr std::uint32_t kPerMillePerReport = 10;
 constexpr wchar_t kBackslash = L'\\';
-constexpr wchar_t kSlash = L'/';
-constexpr wchar_t kColon = L':';
 
 // 7-Zip declares its callbacks throw(): an exception that left one would end the program.
 template <typename Body>
@@ -47,27 +43,6 @@ HRESULT Guarded(Body&& body) noexcept
     {
         return E_FAIL;
     }
-}
-
-// A path below the extraction folder as the archive names it, with no part that could lead
-// out of it ("..", a root, a drive or a stream name). 7-Zip corrects such names before it
-// writes; only names that pass here are used unchanged with the extraction folder.
-bool IsPlainRelativeItemPath(const CString& name)
-{
-    if (name.empty() || name.front() == kBackslash || name.front() == kSlash || name.find(kColon) != CString::npos)
-        return false;
-    std::size_t partStart = 0;
-    while (partStart <= name.size())
-    {
-        std::size_t partEnd = name.find_first_of(L"\\/", partStart);
-        if (partEnd == CString::npos)
-            partEnd = name.size();
-        const CString part = name.substr(partStart, partEnd - partStart);
-        if (part == L"." || part == L"..")
-            return false;
-        partStart = partEnd + 1;
-    }
-    return true;
 }
 
 HRESULT OverwriteReplyToAnswer(LRESULT reply, Int32* answer)
@@ -109,8 +84,8 @@ Z7_COM7F_IMF(MyExtractCallback::SetCompleted(const UInt64* completed))
     if (completed != nullptr && total != 0)
     {
         const auto perMille = static_cast<std::uint32_t>(*completed * kPerMille / total);
-        // Each sent message is a round trip to the UI thread: only a new value is worth one.
-        if (m_lastPerMille.exchange(perMille) != perMille)
+        const std::int64_t report = perMille / kPerMillePerReport;
+        if (m_lastReport.exchange(report) != report)
             m_thread.SendNotify(WM_EXTRACT_PROGRESS, 0, static_cast<LPARAM>(perMille));
     }
     return m_thread.IsStopRequested() ? E_ABORT : S_OK;
@@ -153,18 +128,8 @@ Z7_COM7F_IMF(MyExtractCallback::SetOperationResult(Int32 operationResult, Int32 
     switch (operationResult)
     {
     case kOK:
-        return Guarded([&] {
-            // Every extracted item carries the time of its extraction. Only names that stay
-            // below the extraction folder as written are touched.
-            if (IsPlainRelativeItemPath(m_thread.m_currentFile))
-            {
-                boost::system::error_code ignored;
-                boost::filesystem::last_write_time(
-                    boost::filesystem::path(jvtlib::CombinePath(m_thread.m_targetFolder, m_thread.m_currentFile.c_str())),
-                    std::time(nullptr), ignored);
-            }
-            return S_OK;
-        });
+        // The item's time was set by 7-Zip before it closed the file (ExtractionTimeArchive.h).
+        return S_OK;
     case kUnsupportedMethod:
         return E_NOTIMPL;
     case kDataError:

@@ -50,8 +50,8 @@ private:
     UString m_lastMessage;
     UString m_password;
     HRESULT m_openResult = S_OK;
-    // The last progress sent; 7-Zip reports far more often than the per-mille value changes.
-    std::atomic<std::int64_t> m_lastPerMille{-1};
+    // The last progress step sent; 7-Zip reports far more often than the value changes.
+    std::atomic<std::int64_t> m_lastReport{-1};
 };
 
 // Answers 7-Zip's archive-open calls: never cancels and gives no password, so an archive

@@ -5,6 +5,7 @@
 
 #include "ExtractCallback.h"
 #include "ExtractFolder.h"
+#include "ExtractionTimeArchive.h"
 
 #include <mfc/WinThread.h>
 
@@ -219,6 +220,7 @@ void CExtractThread::Extract()
     options.StdOutMode = false;
 
     const CObjectVector<COpenType> types = SevenZipTypeWithSearchLimit(*codecs);
+    StampItemsWithExtractionTime(*codecs, types.Front().FormatIndex);
     const CIntVector excludedFormats;
     UStringVector archivePaths;
     archivePaths.Add(UString(m_archivePath.c_str()));

@@ -249,7 +249,10 @@ LRESULT CSelfExtractingDlg::OnExtractProgress(WPARAM, LPARAM perMille)
 {
     // The worker goes on at once; drawing never holds up the extraction.
     ::ReplyMessage(0);
-    SetProgress(static_cast<int>(perMille));
+    // A hidden window has nothing to draw, and under Wine each title change costs as much as
+    // decoding: a silent run would pay for it on every per-mille step.
+    if (::IsWindowVisible(m_hWnd))
+        SetProgress(static_cast<int>(perMille));
     return 0;
 }
 

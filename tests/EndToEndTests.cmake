@@ -1,18 +1,32 @@
 # Tests that run the real launcher (and the packaging tool) from Python on the build machine.
 find_package(Python3 3.9 REQUIRED COMPONENTS Interpreter)
 
-# The shipping 32-bit launcher, built in its own tree (scripts/build.sh i686); this kernel cannot
-# run it, so tests only read its file. Tests that need it skip when it is not there.
-set(JVT_I686_LAUNCHER "${CMAKE_BINARY_DIR}/../i686/sfx/jvtsfx.exe" CACHE FILEPATH
-    "The i686 launcher that the file checks read")
-
-add_test(NAME tools.packsfx COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/tools/test_packsfx.py")
-set_tests_properties(tools.packsfx PROPERTIES LABELS tools ENVIRONMENT
-    "PACKSFX=${JVT_PACKSFX};JVT_CONFIG_KEY=${JVT_CONFIG_KEY};LAUNCHER=$<TARGET_FILE:sfx>;PYTHONDONTWRITEBYTECODE=1")
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+    # The shipping build runs a small set under emulation, where each 32-bit process takes about
+    # a minute: only the launcher under test is 32-bit, the harness's helpers come from the
+    # 64-bit build beside this one (scripts/test.sh builds it first).
+    set(JVT_HELPERS_BUILD_DIR "${CMAKE_BINARY_DIR}/../x86_64" CACHE PATH
+        "The x86_64 build whose runexit and stub installer the i686 tests use")
+    set(_stub "${JVT_HELPERS_BUILD_DIR}/tests/stub/stub_setup.exe")
+    set(_runexit "${JVT_HELPERS_BUILD_DIR}/tests/tools/runexit.exe")
+    set(_e2e_scripts "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_shipping.py")
+else()
+    # The shipping launcher, built in its own tree beside this one: the file checks read it
+    # here. Tests that need it skip when it is not there.
+    set(JVT_I686_LAUNCHER "${CMAKE_BINARY_DIR}/../i686/sfx/jvtsfx.exe" CACHE FILEPATH
+        "The i686 launcher that the file checks read")
+    add_test(NAME tools.packsfx COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/tools/test_packsfx.py")
+    set_tests_properties(tools.packsfx PROPERTIES LABELS tools ENVIRONMENT
+        "PACKSFX=${JVT_PACKSFX};JVT_CONFIG_KEY=${JVT_CONFIG_KEY};LAUNCHER=$<TARGET_FILE:sfx>;PYTHONDONTWRITEBYTECODE=1")
+    set(_stub "$<TARGET_FILE:stub_setup>")
+    set(_runexit "$<TARGET_FILE:runexit>")
+    # Each tests/e2e/test_*.py script is one test.
+    file(GLOB _e2e_scripts CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_*.py")
+endif()
 
 set(JVT_E2E_ENV
     "JVT_LAUNCHER=$<TARGET_FILE:sfx>" "JVT_PACKSFX=${JVT_PACKSFX}"
-    "JVT_STUB=$<TARGET_FILE:stub_setup>" "JVT_RUNEXIT=$<TARGET_FILE:runexit>"
+    "JVT_STUB=${_stub}" "JVT_RUNEXIT=${_runexit}"
     "JVT_WINE=${JVT_WINE}" "JVT_WINEPREFIX=${JVT_WINEPREFIX}"
     "JVT_TEST_TMP=${CMAKE_BINARY_DIR}/e2e-tmp" "JVT_CONFIG_KEY=${JVT_CONFIG_KEY}"
     "JVT_FAKE_MLANG=$<TARGET_FILE:fake_mlang>" "JVT_LOADLIBRARY_PROBE=$<TARGET_FILE:loadlibrary_probe>"
@@ -20,21 +34,33 @@ set(JVT_E2E_ENV
     "JVT_DIALOG_DRIVER=$<TARGET_FILE:dialog_driver>" "JVT_WINDOW_INFO=$<TARGET_FILE:window_info>"
     "PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/e2e" "PYTHONDONTWRITEBYTECODE=1")
 
-# Each tests/e2e/test_*.py script is one test.
-file(GLOB _e2e_scripts CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_*.py")
 foreach(_script IN LISTS _e2e_scripts)
     get_filename_component(_name "${_script}" NAME_WE)
     string(REGEX REPLACE "^test_" "" _name "${_name}")
-    add_test(NAME e2e.${_name} COMMAND "${Python3_EXECUTABLE}" "${_script}")
-    set_tests_properties(e2e.${_name} PROPERTIES LABELS e2e TIMEOUT 900 ENVIRONMENT "${JVT_E2E_ENV}")
+    if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+        # One test per case, so that they share the machine's cores; the first one that starts
+        # also creates the prefix (about two minutes).
+        file(STRINGS "${_script}" _cases REGEX "^    def test_")
+        list(TRANSFORM _cases REPLACE "^    def (test_[a-z0-9_]+).*" "\\1")
+        foreach(_case IN LISTS _cases)
+            add_test(NAME e2e.${_name}.${_case} COMMAND "${Python3_EXECUTABLE}" "${_script}" "ShippingTest.${_case}")
+            set_tests_properties(e2e.${_name}.${_case} PROPERTIES LABELS e2e TIMEOUT 1500 ENVIRONMENT "${JVT_E2E_ENV}")
+        endforeach()
+    else()
+        add_test(NAME e2e.${_name} COMMAND "${Python3_EXECUTABLE}" "${_script}")
+        set_tests_properties(e2e.${_name} PROPERTIES LABELS e2e TIMEOUT 900 ENVIRONMENT "${JVT_E2E_ENV}")
+    endif()
 endforeach()
 
 add_test(NAME build.launcher_file
          COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tools/check_launcher_file.sh" "${CMAKE_OBJDUMP}" $<TARGET_FILE:sfx>)
-add_test(NAME build.launcher_file_i686
-         COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tools/check_launcher_file.sh" "${CMAKE_OBJDUMP}" "${JVT_I686_LAUNCHER}")
-set_tests_properties(build.launcher_file build.launcher_file_i686 PROPERTIES LABELS unit SKIP_RETURN_CODE 77)
+set_tests_properties(build.launcher_file PROPERTIES LABELS unit SKIP_RETURN_CODE 77)
+if(NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+    add_test(NAME build.launcher_file_i686
+             COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tools/check_launcher_file.sh" "${CMAKE_OBJDUMP}" "${JVT_I686_LAUNCHER}")
+    set_tests_properties(build.launcher_file_i686 PROPERTIES LABELS unit SKIP_RETURN_CODE 77)
 
-# Tests that type or click into the launcher's windows on the shared display and prefix. They
-# would take each other's input, so they take turns.
-set_tests_properties(e2e.startup e2e.extraction e2e.language PROPERTIES RESOURCE_LOCK wine_input)
+    # Tests that type into the launcher's windows on the shared display and prefix. They would
+    # take each other's input, so they take turns.
+    set_tests_properties(e2e.startup e2e.extraction e2e.language PROPERTIES RESOURCE_LOCK wine_input)
+endif()

@@ -23,10 +23,12 @@ import signal
 import subprocess
 import tempfile
 import time
+import uuid
 
 DEFAULT_TIMEOUT_S = 120
 TOOL_TIMEOUT_S = 300
-WINDOW_TIMEOUT_S = 20
+# Bounds only a failure: a slow, busy machine may take long to show a window.
+WINDOW_TIMEOUT_S = 120
 POLL_INTERVAL_S = 0.1
 KILL_GRACE_S = 5
 XVFB_FIRST_DISPLAY = 90
@@ -106,6 +108,41 @@ def make_stub_archive(folder):
     payload.mkdir()
     shutil.copy(stub_path(), payload / "setup.exe")
     return pathlib.Path(make_archive(payload, pathlib.Path(folder) / "payload.7z"))
+
+
+_MSI_SOURCE = """<?xml version="1.0" encoding="utf-8"?>
+<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
+  <Product Id="*" Name="Jvt {name}" Language="1033" Version="1.0.0" Manufacturer="Jvt"
+           UpgradeCode="{upgrade_code}">
+    <Package InstallerVersion="200" Compressed="yes" InstallScope="perMachine"/>
+    <Media Id="1" Cabinet="product.cab" EmbedCab="yes"/>
+    <Directory Id="TARGETDIR" Name="SourceDir">
+      <Directory Id="{program_files}">
+        <Directory Id="INSTALLDIR" Name="Jvt{name}">
+          <Component Id="Main" Guid="{component}"{win64}>
+            <File Id="ReadMe" Source="readme.txt"/>
+          </Component>
+        </Directory>
+      </Directory>
+    </Directory>
+    <Feature Id="All" Level="1"><ComponentRef Id="Main"/></Feature>
+  </Product>
+</Wix>
+"""
+
+
+def make_msi(folder, out_path, name, arch="x64"):
+    """A Windows Installer package (wixl) that installs readme.txt into "Jvt<name>" below the
+    program folder of its architecture ("x64" or "x86"). Returns that folder's name."""
+    folder = pathlib.Path(folder)
+    (folder / "readme.txt").write_text("installed by msiexec\n")
+    ids = uuid.uuid5(uuid.NAMESPACE_URL, "jvt-e2e-" + name)
+    (folder / "product.wxs").write_text(_MSI_SOURCE.format(
+        name=name, upgrade_code=ids, component=uuid.uuid5(ids, "component"),
+        program_files="ProgramFiles64Folder" if arch == "x64" else "ProgramFilesFolder",
+        win64=' Win64="yes"' if arch == "x64" else ""))
+    _run_tool(["wixl", "-a", arch, "-o", str(out_path), "product.wxs"], cwd=folder)
+    return "Jvt" + name
 
 
 def make_package(out_path, config_text, archive_path, key=None, launcher=None, identifiers=None):

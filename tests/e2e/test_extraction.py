@@ -15,6 +15,9 @@ import jvt_e2e as e2e
 SFX_E_EXTRACT = 0x20001004
 USER_EXIT = 1602
 RUN_TIMEOUT_S = 300
+# A question shows within a second on an idle machine; a slow busy one may need far longer.
+QUESTION_POLL_S = 20
+QUESTION_DEADLINE_S = 240
 PASSWORD = "secret"
 SCREENSHOTS = pathlib.Path(os.environ.get("JVT_TEST_TMP", "/tmp")) / "screenshots"
 
@@ -249,13 +252,25 @@ class CancelTest(ExtractionTestCase):
             window = self.window_at_work()
             SCREENSHOTS.mkdir(parents=True, exist_ok=True)
             e2e.screenshot(SCREENSHOTS / shot_name)
-            e2e.key(window, "Escape")
-            question = e2e.find_window("Cancel test", timeout=60)[0]
+            question = self.ask_to_cancel(window, run)
             e2e.screenshot_painted(SCREENSHOTS / question_shot_name, question)
             e2e.key(question, "Return")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(USER_EXIT, code, run.result)
         self.assert_temp_is_clean()
+
+    def ask_to_cancel(self, window, run):
+        """Presses Escape in the progress window until the cancel question shows: a key that
+        Wine drops while it replaces the window, or that comes before the window has the
+        focus, is pressed again. The deadline only bounds a failure."""
+        deadline = time.monotonic() + QUESTION_DEADLINE_S
+        while True:
+            e2e.key(window, "Escape")
+            with contextlib.suppress(TimeoutError):
+                return e2e.find_window("Cancel test", timeout=QUESTION_POLL_S)[0]
+            if not run.running() or time.monotonic() > deadline:
+                self.fail("no cancel question (the run %s)" % ("goes on" if run.running() else "ended"))
+            window = e2e.find_window("Extracting")[0]
 
     @staticmethod
     def window_at_work():

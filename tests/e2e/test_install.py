@@ -4,7 +4,6 @@ removes the folder and returns the installer's exit code."""
 import os
 import pathlib
 import shutil
-import subprocess
 import unittest
 
 import jvt_e2e as e2e
@@ -97,35 +96,13 @@ class InstallationTest(InstallTestCase):
 
 class WindowsInstallerTest(InstallTestCase):
     def test_msi_package_is_installed_through_msiexec(self):
-        wxs = self.dir / "product.wxs"
-        wxs.write_text("""<?xml version="1.0" encoding="utf-8"?>
-<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
-  <Product Id="*" Name="Jvt E2E Product" Language="1033" Version="1.0.0" Manufacturer="Jvt"
-           UpgradeCode="6c1b5f6e-6a55-4c3e-9d6a-4f0f3f8a7c21">
-    <Package InstallerVersion="200" Compressed="yes" InstallScope="perMachine"/>
-    <Media Id="1" Cabinet="product.cab" EmbedCab="yes"/>
-    <Directory Id="TARGETDIR" Name="SourceDir">
-      <Directory Id="ProgramFiles64Folder">
-        <Directory Id="INSTALLDIR" Name="JvtE2EProduct">
-          <Component Id="Main" Guid="2f3a8f56-3d0c-4c8b-a8f1-9b1f3a6b7c01" Win64="yes">
-            <File Id="ReadMe" Source="readme.txt"/>
-          </Component>
-        </Directory>
-      </Directory>
-    </Directory>
-    <Feature Id="All" Level="1"><ComponentRef Id="Main"/></Feature>
-  </Product>
-</Wix>
-""")
-        (self.dir / "readme.txt").write_text("installed by msiexec\n")
         shutil.rmtree(self.payload)
         self.payload.mkdir()
-        subprocess.run(["wixl", "-a", "x64", "-o", str(self.payload / "product.msi"), str(wxs)], cwd=self.dir,
-                       check=True, capture_output=True)
+        product = e2e.make_msi(self.dir, self.payload / "product.msi", "E2EProduct")
         config = "[main]\nSetupFileName=product.msi\nSetupParams=/qn\n"
         result = self.run_package(self.package(config), ["-q"])
         self.assertEqual(0, result.code, result)
-        installed = pathlib.Path(os.environ["JVT_WINEPREFIX"]) / "drive_c" / "Program Files" / "JvtE2EProduct" / "readme.txt"
+        installed = pathlib.Path(os.environ["JVT_WINEPREFIX"]) / "drive_c" / "Program Files" / product / "readme.txt"
         self.assertTrue(installed.exists(), "msiexec did not install the product")
         self.assert_temp_is_clean()
 

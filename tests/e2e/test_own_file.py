@@ -1,6 +1,6 @@
 """The launcher's length check: a package cut short or extended after packaging, signed with
 osslsigncode or unsigned, is refused before anything is extracted; "-e" skips the check. The
-32-bit launcher's file is checked as data, since this machine cannot run it."""
+32-bit launcher's file is also checked as data here (its runs are in test_shipping.py)."""
 import os
 import pathlib
 import re

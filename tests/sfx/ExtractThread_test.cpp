@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -125,6 +126,58 @@ TEST_F(ExtractThreadTest, ExtractsFoldersAndLargeFilesWithProgress)
     EXPECT_TRUE(Contains(m_thread.GetPreparedItems(), L"emptydir\\"));
     EXPECT_GT(window.progress.size(), 1u);
     EXPECT_TRUE(std::is_sorted(window.progress.begin(), window.progress.end()));
+}
+
+// The present time as a FILETIME value (100 ns units).
+std::uint64_t Now()
+{
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    return (std::uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+std::uint64_t LastWriteTime(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return (std::uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+TEST_F(ExtractThreadTest, EveryItemCarriesTheTimeOfItsExtractionInWholeSeconds)
+{
+    constexpr std::uint64_t kSecond = 10000000;
+    // The test archives hold times from 2001. Every folder of plain.7z is an item of its own;
+    // evil.7z has only files, some renamed ("C_", absolute names), in folders 7-Zip makes.
+    const struct
+    {
+        const wchar_t* archive;
+        bool foldersAreItems;
+    } cases[] = {{L"plain.7z", true}, {L"evil.7z", false}};
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(testing::Message() << test.archive);
+        NotifyWindow window;
+        const std::wstring target = Target(test.archive);
+        const std::uint64_t start = Now() / kSecond * kSecond;
+        ASSERT_EQ(static_cast<UINT>(WM_EXTRACT_DONE), RunExtraction(window, ArchivePath(test.archive), target));
+        const std::uint64_t end = Now();
+
+        std::size_t checked = 0;
+        for (boost::filesystem::recursive_directory_iterator it{boost::filesystem::path{target}}, last; it != last;
+             ++it)
+        {
+            if (!test.foldersAreItems && boost::filesystem::is_directory(it->path()))
+                continue;
+            SCOPED_TRACE(it->path().string());
+            const std::uint64_t written = LastWriteTime(it->path().wstring());
+            EXPECT_LE(start, written);
+            EXPECT_GE(end, written);
+            EXPECT_EQ(0u, written % kSecond);
+            ++checked;
+        }
+        EXPECT_GE(checked, 4u);
+    }
 }
 
 TEST_F(ExtractThreadTest, AsksForThePasswordOnceForAllEncryptedItems)

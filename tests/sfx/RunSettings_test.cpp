@@ -2,6 +2,7 @@
 #include "ExtractFolder.h"
 
 #include <jvtlib/io/Folders.h>
+#include <jvtlib/io/MsiFolderProperties.h>
 #include <jvtlib/io/Paths.h>
 #include <jvtlib/text/Base64.h>
 
@@ -124,8 +125,11 @@ TEST(RunSettings, ExtractDirAndFolderPropertiesExpand)
     EXPECT_EQ(L"C:\\tmp\\zblabcdefgh\\setup.exe", settings.setupFileName);
     EXPECT_EQ(L"/log \"C:\\tmp\\zblabcdefgh\\l.txt\" [extractdir] [NoSuchName]", settings.setupParameters);
 
-    ConfiguredApp folders(L"[main]\nSetupParams=[SystemFolder]\n");
-    EXPECT_NE(L"[SystemFolder]", folders.app.BuildSettings().setupParameters);
+    ConfiguredApp folders(L"[main]\nSetupParams=[SystemFolder]x [NoSuchName] [WindowsFolder]\n");
+    const CString systemFolder = jvtlib::ResolveFolderProperty(L"SystemFolder", FALSE);
+    ASSERT_FALSE(systemFolder.empty());
+    EXPECT_EQ(systemFolder + L"x [NoSuchName] " + jvtlib::ResolveFolderProperty(L"WindowsFolder", FALSE),
+              folders.app.BuildSettings().setupParameters);
 }
 
 TEST(RunSettings, AddonFolderGoesIntoTheBase64ExtraValue)

@@ -9,6 +9,7 @@ rm -rf "$work"
 mkdir -p "$work/src/sub" "$work/src/emptydir" "$work/evil/base/C:"
 
 a() { "$sevenzip" a -bd -bso0 -bsp0 "$@"; }
+archived_time="2001-02-03 04:05:06"
 
 cd "$work/src"
 printf 'hello from the archive\r\n' > readme.txt
@@ -17,6 +18,9 @@ head -c 300000 < <(yes "0123456789 line of the text file") > sub/text.txt
 # Incompressible and big enough for many progress reports.
 mkdir big
 head -c 3000000 /dev/urandom > big/random.bin
+
+# Old times, so that an item that kept the archived time shows.
+find . -exec touch -d "$archived_time" {} +
 
 a -m0=LZMA2 -mmt=4 "$out/plain.7z.tmp" readme.txt sub emptydir big
 a -m0=PPMd "$out/ppmd.7z.tmp" readme.txt sub
@@ -42,6 +46,7 @@ printf 'parent\r\n' > ../evil.txt
 printf 'absolute\r\n' > "$work/evil/absolute.txt"
 printf 'drive\r\n' > C:/evil.txt
 printf 'inside\r\n' > inside.txt
+find "$work/evil" -exec touch -d "$archived_time" {} +
 a -spf "$out/evil.7z.tmp" ../evil.txt "$work/evil/absolute.txt" C:/evil.txt inside.txt
 
 cd "$out"
