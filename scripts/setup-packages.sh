@@ -43,16 +43,23 @@ if [ "${#missing[@]}" -gt 0 ] || [ -n "${need_update:-}" ]; then
     fi
 fi
 
-# Locales the tests switch the launcher's language with (Wine takes the user's language from them).
+# Locales the tests switch the launcher's language with (Wine takes the user's language from
+# them; a locale that is not generated silently becomes en-US).
+locales=(en_US de_DE de_AT zh_HK en_AU)
 if command -v locale-gen >/dev/null; then
     changed=
-    for loc in "en_US.UTF-8 UTF-8" "de_DE.UTF-8 UTF-8"; do
+    for name in "${locales[@]}"; do
+        loc="$name.UTF-8 UTF-8"
         if ! grep -q "^${loc}$" /etc/locale.gen 2>/dev/null; then
             echo "$loc" >> /etc/locale.gen
             changed=1
         fi
     done
-    if [ -n "$changed" ] || ! locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'; then
+    available=$(locale -a 2>/dev/null || true)
+    for name in "${locales[@]}"; do
+        grep -qix "$name.utf8" <<<"$available" || changed=1
+    done
+    if [ -n "$changed" ]; then
         locale-gen >/dev/null
     fi
 fi

@@ -1,15 +1,19 @@
 // The culture of the run: which string table is loaded and which language section applies.
 #include "App.h"
 
+#include "FallbackStringResourceLoader.h"
+#include "OfferedCultures.h"
 #include "SfxConfigKeys.h"
+#include "UnzipLanguageDlg.h"
+#include "UserCulture.h"
 
-#include <jvtlib/localization/XmlStringResourcesLoader.h>
 #include <jvtlib/text/ExceptionText.h>
 #include <jvtlib/ui/LinkMarkup.h>
 
 #include <boost/make_shared.hpp>
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 bool CApp::SetCulture(const CString& culture)
@@ -21,7 +25,7 @@ bool CApp::SetCulture(const CString& culture)
     try
     {
         m_strings.ClearLoaders();
-        m_strings.AddLoader(boost::make_shared<jvtlib::XmlAppStringResourceLoader>());
+        m_strings.AddLoader(boost::make_shared<FallbackStringResourceLoader>());
         m_strings.Load(culture);
         if (culture.empty())
             return true;
@@ -57,25 +61,23 @@ bool CApp::SetCulture(const CString& culture)
 
 bool CApp::SelectCulture()
 {
-    // A package with language sections runs in the requested culture when it offers it,
-    // otherwise in its first one; a package without them in its configured culture.
-    const std::vector<CString> offered = ListConfigCultures(m_config);
-    if (offered.empty())
+    const std::optional<OfferedCultures> offered =
+        CollectConfigCultures(m_config, m_requestedCulture, &GetUserDefaultCulture);
+    if (!offered)
     {
         SetCulture(ReadMainConfig(m_config).culture);
         return true;
     }
 
     m_packageOffersLanguages = true;
-    CString chosen = offered.front();
-    for (const CString& culture : offered)
+    // A culture whose texts cannot be loaded has shown its error already; the run goes on.
+    SetCulture(offered->chosen);
+    if (ShouldAskForLanguage(m_uiLevel, m_languageDialogAllowed, m_requestedCulture))
     {
-        if (!m_requestedCulture.empty() && _wcsicmp(culture.c_str(), m_requestedCulture.c_str()) == 0)
-        {
-            chosen = culture;
-            break;
-        }
+        CUnzipLanguageDlg dialog(nullptr, offered->nativeNames, offered->chosen, &m_strings);
+        if (dialog.DoModal() != IDOK)
+            return false;
+        SetCulture(dialog.GetSelectedCulture());
     }
-    SetCulture(chosen);
     return true;
 }

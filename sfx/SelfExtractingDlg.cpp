@@ -4,6 +4,7 @@
 #include "ExtractFolder.h"
 #include "ProgressTitle.h"
 #include "SetupCommandLine.h"
+#include "WindowIcons.h"
 #include "res/ResourceIds.h"
 
 #include <jvtlib/localization/IStringResources.h>
@@ -147,14 +148,7 @@ BOOL CSelfExtractingDlg::OnInitDialog()
                                             nullptr);
     const double scale = jvtlib::GetWindowScale(m_hWnd);
 
-    HINSTANCE module = ::GetModuleHandleW(nullptr);
-    const auto smallIcon = static_cast<HICON>(
-        ::LoadImageW(module, MAKEINTRESOURCEW(IDI_SETUP), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                     ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-    SetIcon(smallIcon, FALSE);
-    const auto bigIcon = static_cast<HICON>(
-        ::LoadImageW(module, MAKEINTRESOURCEW(IDI_SETUP), IMAGE_ICON, 0, 0, LR_SHARED | LR_DEFAULTSIZE));
-    SetIcon(bigIcon, TRUE);
+    SetWindowIcons(*this, IDI_SETUP);
 
     SetDlgItemText(IDCANCEL, GetText(L"Cancel"));
     SetDlgItemText(IDC_STATUS_TEXT, GetText(L"SfxProgressText"));

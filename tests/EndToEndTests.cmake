@@ -59,4 +59,8 @@ if(NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
     add_test(NAME build.launcher_file_i686
              COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tools/check_launcher_file.sh" "${CMAKE_OBJDUMP}" "${JVT_I686_LAUNCHER}")
     set_tests_properties(build.launcher_file_i686 PROPERTIES LABELS unit SKIP_RETURN_CODE 77)
+
+    # Tests that type into the launcher's windows on the shared display and prefix. They would
+    # take each other's input, so they take turns.
+    set_tests_properties(e2e.startup e2e.extraction e2e.language PROPERTIES RESOURCE_LOCK wine_input)
 endif()

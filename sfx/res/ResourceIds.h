@@ -18,3 +18,8 @@
 // The password question.
 #define IDD_ENTER_PASSWORD 168
 #define IDC_PASSWORD 1009
+
+// The language question.
+#define IDD_LANGUAGE_SELECTION 145
+#define IDC_LANGUAGE_LIST 1006
+#define IDC_LANGUAGE_PROMPT 1007

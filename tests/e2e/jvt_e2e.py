@@ -14,6 +14,7 @@ inherit those handles and may outlive the program, so a pipe would not reach end
 The prefix's wineserver is never stopped here; other tests may be using it.
 """
 import contextlib
+import itertools
 import os
 import pathlib
 import re
@@ -35,6 +36,7 @@ XVFB_DISPLAY_TRIES = 100
 XVFB_START_TIMEOUT_S = 10
 XVFB_STOP_TIMEOUT_S = 5
 XVFB_SCREEN = "1024x768x24"
+SCREENSHOT_TRIES = 5
 SEVEN_ZIP = "7zz"
 EXIT_LINE = re.compile(r"^exit=(\d+)\r?$", re.MULTILINE)
 
@@ -224,12 +226,21 @@ class WindowsResult:
 
 class WindowsProcess:
     """A Windows program started under Wine through runexit. The program sees exactly `args` as
-    its arguments (argv[1:]); its command line is windows_command_line([exe as Windows path] + args)."""
+    its arguments (argv[1:]); its command line is windows_command_line([exe as Windows path] + args).
 
-    def __init__(self, exe, args=(), env=None, cwd=None):
+    With own_desktop the program runs on a Windows desktop of its own. Otherwise every Wine
+    process of the prefix shares one desktop and with it one foreground window, which takes the
+    keys: those typed for this program could reach a window of another test that came to the
+    front in between."""
+
+    _desktop_numbers = itertools.count(1)
+
+    def __init__(self, exe, args=(), env=None, cwd=None, own_desktop=False):
         self.command_line = windows_command_line([windows_path(exe), *args])
         full_env = dict(os.environ)
         full_env.update(env or {})
+        if own_desktop:
+            full_env["JVT_RUNEXIT_DESKTOP"] = "jvt-e2e-%d-%d" % (os.getpid(), next(self._desktop_numbers))
         tmp_root = os.environ.get("JVT_TEST_TMP")
         if tmp_root:
             os.makedirs(tmp_root, exist_ok=True)
@@ -320,10 +331,11 @@ def run_windows(exe, args=(), env=None, timeout=DEFAULT_TIMEOUT_S, cwd=None):
         return process.result
 
 
-def start_windows(exe, args=(), env=None, cwd=None):
+def start_windows(exe, args=(), env=None, cwd=None, own_desktop=False):
     """Starts a Windows program and returns at once; call .wait(timeout) for its exit code.
-    Use it in a `with` block so that a failing test does not leave it running."""
-    return WindowsProcess(exe, args, env=env, cwd=cwd)
+    Use it in a `with` block so that a failing test does not leave it running. A test that
+    types into the program's windows passes own_desktop=True (see WindowsProcess)."""
+    return WindowsProcess(exe, args, env=env, cwd=cwd, own_desktop=own_desktop)
 
 
 def report_values(report):
@@ -413,13 +425,19 @@ class Xvfb:
 
 def screenshot(path):
     """Saves the whole screen of DISPLAY as a PNG file."""
-    xwd = subprocess.Popen(["xwd", "-root", "-silent"], stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
-    convert = subprocess.run(["convert", "xwd:-", "png:%s" % path], stdin=xwd.stdout, capture_output=True,
-                             timeout=TOOL_TIMEOUT_S)
-    xwd.stdout.close()
-    if xwd.wait() != 0 or convert.returncode != 0:
-        raise HarnessError("screenshot failed: %s" % convert.stderr.decode(errors="replace"))
-    return path
+    # xwd gives up when a window goes away while it reads the screen, which happens when other
+    # tests share the display: then it simply tries again.
+    for _ in range(SCREENSHOT_TRIES):
+        xwd = subprocess.Popen(["xwd", "-root", "-silent"], stdout=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE)
+        convert = subprocess.run(["convert", "xwd:-", "png:%s" % path], stdin=xwd.stdout, capture_output=True,
+                                 timeout=TOOL_TIMEOUT_S)
+        xwd.stdout.close()
+        xwd_error = xwd.stderr.read().decode(errors="replace")
+        xwd.stderr.close()
+        if xwd.wait() == 0 and convert.returncode == 0:
+            return path
+    raise HarnessError("screenshot failed: %s%s" % (xwd_error, convert.stderr.decode(errors="replace")))
 
 
 def _xdotool(*args, check=True):

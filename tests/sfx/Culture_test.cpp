@@ -92,4 +92,34 @@ TEST(Culture, PackageWithLanguagesRunsInTheRequestedOrFirstOfThem)
     EXPECT_FALSE(none.app.m_packageOffersLanguages);
     EXPECT_EQ(L"fr-FR", none.app.m_currentCulture);
 }
+
+TEST(Culture, LanguageWithoutItsOwnTableReadsTheBestTableWeHave)
+{
+    CultureApp run(L"[main]\nProductName=Main Name\n"
+                   L"[LANG_ro-RO]\nProductName=Produs\nProgressText=Text propriu\n"
+                   L"[LANG_uk-UA]\nProductName=Product UA\n[LANG_ar-SA]\nProductName=Product SA\n");
+    // An error box would be skipped and logged at this level, not block the test.
+    run.app.m_uiLevel = UiLevel::Silent;
+    const struct
+    {
+        const wchar_t* culture;
+        const wchar_t* productName;
+        const wchar_t* progressText;
+    } cases[] = {
+        {L"ro-RO", L"Produs", L"Text propriu"},
+        {L"uk-UA", L"Product UA", L"Preparing files for installation..."},
+        {L"ar-SA", L"Product SA", L"Preparing files for installation..."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.culture);
+        ASSERT_TRUE(run.app.SetCulture(c.culture));
+        EXPECT_EQ(c.culture, run.app.m_currentCulture);
+        EXPECT_EQ(L"Cancel", run.Text(L"Cancel")) << "English, the end of every fallback list";
+        EXPECT_EQ(c.productName, run.app.m_productName);
+        run.app.m_strings.SetString(L"Probe", L"[ProductName]");
+        EXPECT_EQ(c.productName, run.Text(L"Probe"));
+        EXPECT_EQ(c.progressText, run.Text(L"SfxProgressText"));
+    }
+}
 } // namespace

@@ -1,6 +1,8 @@
 // runexit PROGRAM [ARGS...]: starts the rest of its own command line, quoting kept exactly as
 // given, waits for it and prints "exit=<code>" (unsigned decimal) on stdout. Returns 0 when the
 // program ran, whatever its code; 255 when it could not be started.
+// JVT_RUNEXIT_TEMP sets the program's temporary folder, JVT_RUNEXIT_DESKTOP the name of a
+// Windows desktop of its own.
 #include <jvtlib/sys/Handle.h>
 
 #include <windows.h>
@@ -70,6 +72,12 @@ int wmain()
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    // The program's windows then have a foreground and keyboard focus of their own, apart from
+    // those of other programs in the same Wine prefix. Wine creates the desktop on first use.
+    wchar_t desktop[MAX_PATH] = {};
+    const DWORD desktopLength = GetEnvironmentVariableW(L"JVT_RUNEXIT_DESKTOP", desktop, MAX_PATH);
+    if (desktopLength != 0 && desktopLength < MAX_PATH)
+        startup.lpDesktop = desktop;
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, childCommandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &process))

@@ -42,3 +42,28 @@ public:
     CButton() noexcept = default;
     explicit CButton(HWND window) noexcept : CWnd(window) {}
 };
+
+class CComboBox : public CWnd
+{
+public:
+    CComboBox() noexcept = default;
+    explicit CComboBox(HWND window) noexcept : CWnd(window) {}
+
+    // The index of the new item (a sorted list places it itself), or CB_ERR/CB_ERRSPACE.
+    int AddString(const CString& text) const noexcept
+    {
+        return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+    }
+    // The item whose whole text equals the text ignoring case, searched after startAfter
+    // (-1: from the top) and wrapping around; CB_ERR when there is none.
+    int FindStringExact(int startAfter, const CString& text) const noexcept
+    {
+        return static_cast<int>(
+            SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text.c_str())));
+    }
+    // -1 clears the selection; returns CB_ERR for an index out of range.
+    int SetCurSel(int index) const noexcept
+    {
+        return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index)));
+    }
+};

@@ -5,44 +5,43 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <functional>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-using Milliseconds = std::chrono::milliseconds;
-
 constexpr HRESULT kSharingViolation = static_cast<HRESULT>(0x80070020);
 constexpr HRESULT kFileNotFound = static_cast<HRESULT>(0x80070002);
+constexpr DWORD kDelay = 250;
 
+// The delays are recorded instead of slept, so the tests see the schedule without a clock.
 class CreateFileWithRetryTest : public testing::Test
 {
 protected:
     void SetUp() override { jvtlib_test::WriteFile(m_path, "content"); }
 
-    HRESULT OpenForReading(CAtlFile& file, Milliseconds& elapsed)
+    HRESULT Open(CAtlFile& file, const std::wstring& path, const std::function<void()>& duringPause = {})
     {
-        const Clock::time_point start = Clock::now();
-        const HRESULT result =
-            jvtlib::CreateFileWithRetry(file, m_path.c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
-        elapsed = std::chrono::duration_cast<Milliseconds>(Clock::now() - start);
-        return result;
+        return jvtlib::CreateFileWithRetry(file, path.c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING,
+                                           [&](DWORD milliseconds) {
+                                               m_pauses.push_back(milliseconds);
+                                               if (duringPause)
+                                                   duringPause();
+                                           });
     }
 
     jvtlib_test::ScratchFolder m_scratch;
     const std::wstring m_path = m_scratch / L"locked.bin";
+    std::vector<DWORD> m_pauses;
 };
 
 TEST_F(CreateFileWithRetryTest, FreeFileOpensAfterOneDelay)
 {
     CAtlFile file;
-    Milliseconds elapsed{};
-    EXPECT_EQ(S_OK, OpenForReading(file, elapsed));
+    EXPECT_EQ(S_OK, Open(file, m_path));
     EXPECT_NE(nullptr, static_cast<HANDLE>(file));
-    EXPECT_GE(elapsed.count(), 240);
-    EXPECT_LT(elapsed.count(), 750);
+    EXPECT_EQ(std::vector<DWORD>{kDelay}, m_pauses);
 }
 
 TEST_F(CreateFileWithRetryTest, FileHeldWithoutSharingGivesUpAfterFiveAttempts)
@@ -50,46 +49,32 @@ TEST_F(CreateFileWithRetryTest, FileHeldWithoutSharingGivesUpAfterFiveAttempts)
     jvtlib::UniqueHandle held(::CreateFileW(m_path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held);
     CAtlFile file;
-    Milliseconds elapsed{};
-    const HRESULT result = OpenForReading(file, elapsed);
-    held.reset();
-    EXPECT_EQ(kSharingViolation, result);
+    EXPECT_EQ(kSharingViolation, Open(file, m_path));
     EXPECT_EQ(nullptr, static_cast<HANDLE>(file));
-    // Four delays of 250 ms, none before the fifth attempt.
-    EXPECT_GE(elapsed.count(), 990);
-    EXPECT_LT(elapsed.count(), 1240);
+    // Four delays, none before the fifth attempt.
+    EXPECT_EQ(std::vector<DWORD>(4, kDelay), m_pauses);
 }
 
 TEST_F(CreateFileWithRetryTest, FileReleasedWhileRetryingOpens)
 {
     jvtlib::UniqueHandle held(::CreateFileW(m_path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held);
-    // Released between the second and the third attempt.
-    std::thread releaser([&held] {
-        std::this_thread::sleep_for(Milliseconds(600));
-        held.reset();
-    });
     CAtlFile file;
-    Milliseconds elapsed{};
-    const HRESULT result = OpenForReading(file, elapsed);
-    releaser.join();
-    EXPECT_EQ(S_OK, result);
+    // Released during the second delay: the second attempt opens it.
+    EXPECT_EQ(S_OK, Open(file, m_path, [&] {
+                  if (m_pauses.size() == 2)
+                      held.reset();
+              }));
     EXPECT_NE(nullptr, static_cast<HANDLE>(file));
-    EXPECT_GE(elapsed.count(), 600);
+    EXPECT_EQ(std::vector<DWORD>(2, kDelay), m_pauses);
 }
 
 TEST_F(CreateFileWithRetryTest, OtherErrorsAreReturnedAtOnce)
 {
     CAtlFile file;
-    const Clock::time_point start = Clock::now();
-    const HRESULT result = jvtlib::CreateFileWithRetry(file, (m_scratch / L"missing.bin").c_str(), GENERIC_READ,
-                                                       FILE_SHARE_READ, OPEN_EXISTING);
-    const auto elapsed = std::chrono::duration_cast<Milliseconds>(Clock::now() - start);
-    EXPECT_EQ(kFileNotFound, result);
+    EXPECT_EQ(kFileNotFound, Open(file, m_scratch / L"missing.bin"));
     EXPECT_EQ(nullptr, static_cast<HANDLE>(file));
-    // One delay and one attempt.
-    EXPECT_GE(elapsed.count(), 240);
-    EXPECT_LT(elapsed.count(), 500);
+    EXPECT_EQ(std::vector<DWORD>{kDelay}, m_pauses);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 namespace jvtlib
 {
 
@@ -13,5 +15,10 @@ namespace jvtlib
 // a sharing violation, or HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION) after the fifth attempt.
 HRESULT CreateFileWithRetry(CAtlFile& file, const wchar_t* name, DWORD desiredAccess, DWORD shareMode,
                             DWORD creationDisposition);
+
+// The same with the delay made by `pause` (given the milliseconds) instead of Sleep, so that a
+// caller can see each delay as it happens.
+HRESULT CreateFileWithRetry(CAtlFile& file, const wchar_t* name, DWORD desiredAccess, DWORD shareMode,
+                            DWORD creationDisposition, const std::function<void(DWORD)>& pause);
 
 } // namespace jvtlib
