@@ -38,8 +38,7 @@ foreach(_script IN LISTS _e2e_scripts)
     get_filename_component(_name "${_script}" NAME_WE)
     string(REGEX REPLACE "^test_" "" _name "${_name}")
     if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
-        # One test per case, so that they share the machine's cores; the first one that starts
-        # also creates the prefix (about two minutes).
+        # One test per case, so that they share the machine's cores.
         file(STRINGS "${_script}" _cases REGEX "^    def test_")
         list(TRANSFORM _cases REPLACE "^    def (test_[a-z0-9_]+).*" "\\1")
         foreach(_case IN LISTS _cases)
