@@ -3,9 +3,12 @@ question of an extract-only run, the extract-only success box whose link opens E
 extracted items selected, the target-folder choice of a package that asks for it, and the
 disk-full question that moves an installation to another drive.
 
-The runs use the build tree's shared prefix and display. The disk-full test maps two file
-systems of its own as drives of that prefix and removes them afterwards. Every key and click
-is checked by what it should change, and given again only when nothing changed."""
+The runs use a private prefix and display: no other test's window takes their keys, and the
+shell's COM servers that the success link calls live on this test's display (one of another
+test's display that has gone fails the call). Every process of the prefix ends with the test.
+The disk-full test maps two file systems of its own as drives of that prefix and removes them
+afterwards. Every key and click is checked by what it should change, and given again only when
+nothing changed."""
 import os
 import pathlib
 import subprocess
@@ -41,10 +44,6 @@ def _is_link_blue(colour):
     return blue >= 200 and red < 150 and green < 150 and abs(red - green) < 40
 
 
-def box_texts(title):
-    return [value for key, value in e2e.window_info(title) if key == "text"]
-
-
 class QuestionsTestCase(unittest.TestCase):
     def setUp(self):
         # A drive mapped later goes before its file system, which goes before this folder.
@@ -53,15 +52,27 @@ class QuestionsTestCase(unittest.TestCase):
         self.temp.mkdir()
         self.report = self.dir / "report.txt"
         SCREENSHOTS.mkdir(parents=True, exist_ok=True)
-        display = e2e.Xvfb()
+        self.prefix = e2e.private_prefix("questions")
+        display = e2e.Xvfb(own_display=True)
         display.__enter__()
         self.addCleanup(display.__exit__, None, None, None)
+        # Cleanups run last first: the prefix's processes end before the display does.
+        self.addCleanup(e2e.end_prefix_processes, self.prefix)
 
     def env(self, **extra):
         env = {"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8", "JVT_RUNEXIT_TEMP": e2e.windows_path(self.temp),
                "JVT_STUB_REPORT": e2e.windows_path(self.report)}
         env.update(extra)
         return env
+
+    def start(self, args=()):
+        return e2e.start_windows(self.package_path, list(args), env=self.env(), prefix=self.prefix)
+
+    def box_texts(self, title):
+        return [value for key, value in e2e.window_info(title, self.prefix) if key == "text"]
+
+    def focused_text(self, title):
+        return e2e.focused_text(title, self.prefix)
 
     def package(self, source, config, switches=(), name="pkg.exe"):
         archive = e2e.make_archive(source, self.dir / (name + ".7z"), switches)
@@ -83,14 +94,13 @@ class QuestionsTestCase(unittest.TestCase):
         e2e.until(lambda: e2e.key(window, *keys), lambda: window not in e2e.windows_titled(title),
                   "%s gone after %s" % (title, "+".join(keys)))
 
-    @staticmethod
-    def type_name(picker, title, name):
+    def type_name(self, picker, title, name):
         """Types the name into the picker's focused name field until the field holds it."""
         def retype():
-            typed = e2e.focused_text(title) or ""
+            typed = self.focused_text(title) or ""
             e2e.key(picker, "End", *["BackSpace"] * len(typed))
             e2e.type_text(picker, name)
-        e2e.until(retype, lambda: e2e.focused_text(title) == name, "%r typed" % name)
+        e2e.until(retype, lambda: self.focused_text(title) == name, "%r typed" % name)
 
 
 class OverwriteAndSuccessTest(QuestionsTestCase):
@@ -111,10 +121,10 @@ class OverwriteAndSuccessTest(QuestionsTestCase):
         self.package_path = self.package(self.source, "[main]\nProductName=%s\n" % self.TITLE)
 
     def test_enter_cancels_the_overwrite(self):
-        with e2e.start_windows(self.package_path, ["-x", e2e.windows_path(self.out)], env=self.env()) as run:
+        with self.start(["-x", e2e.windows_path(self.out)]) as run:
             question = self.new_window(self.TITLE)
             self.shot("overwrite-question.png", question)
-            self.assertEqual("Cancel", e2e.wait_for(lambda: e2e.focused_text(self.TITLE), "focus"),
+            self.assertEqual("Cancel", e2e.wait_for(lambda: self.focused_text(self.TITLE), "focus"),
                              "Cancel is the default button")
             self.press(question, self.TITLE, "Return")
             code = run.wait(RUN_TIMEOUT_S)
@@ -122,14 +132,14 @@ class OverwriteAndSuccessTest(QuestionsTestCase):
         self.assertEqual("the user's own\n", (self.out / "a.txt").read_text())
 
     def test_overwrite_all_then_the_link_opens_explorer_with_the_items_selected(self):
-        with e2e.start_windows(self.package_path, ["-x", e2e.windows_path(self.out)], env=self.env()) as run:
+        with self.start(["-x", e2e.windows_path(self.out)]) as run:
             question = self.new_window(self.TITLE)
-            texts = e2e.wait_for(lambda: [t for t in box_texts(self.TITLE) if '"a.txt"' in t], "question text")
+            texts = e2e.wait_for(lambda: [t for t in self.box_texts(self.TITLE) if '"a.txt"' in t], "question text")
             # The system's text, then the file's name without its folder, then the question.
             self.assertEqual(['"a.txt"', "Overwrite all existing files?"],
                              [line for line in texts[0].split("|") if line.strip()][1:])
             e2e.until(lambda: e2e.key(question, "shift+Tab"),
-                      lambda: e2e.focused_text(self.TITLE) == "Overwrite all", "focus on Overwrite all")
+                      lambda: self.focused_text(self.TITLE) == "Overwrite all", "focus on Overwrite all")
             self.press(question, self.TITLE, "Return")
             success = self.new_window(self.TITLE, seen=[question])
             self.assertEqual("from the archive\n", (self.out / "a.txt").read_text())
@@ -140,7 +150,8 @@ class OverwriteAndSuccessTest(QuestionsTestCase):
             explorers = e2e.until(lambda: e2e.click_at(*point), lambda: e2e.windows_titled("out"),
                                   "Explorer showing the folder")
             self.shot("extract-success-explorer.png", explorers[0])
-            lists = e2e.wait_for(lambda: [line for line in e2e.window_info("out") if line[0] in ("items", "selected")],
+            lists = e2e.wait_for(lambda: [line for line in e2e.window_info("out", self.prefix)
+                                          if line[0] in ("items", "selected")],
                                  "Explorer's list")
             # a.txt and sub of the archive, not the user's mine.txt nor sub\b.txt.
             self.assertEqual([("items", "3"), ("selected", "2")], lists)
@@ -171,7 +182,7 @@ class TargetFolderChoiceTest(QuestionsTestCase):
         self.package_path = self.package(self.source, config)
 
     def test_cancelled_choice_ends_with_zero_and_extracts_nothing(self):
-        with e2e.start_windows(self.package_path, [], env=self.env()) as run:
+        with self.start() as run:
             picker = self.new_window(self.TITLE + PICKER_TITLE)
             self.shot("target-folder-picker.png", picker)
             self.press(picker, self.TITLE + PICKER_TITLE, "Escape")
@@ -181,7 +192,7 @@ class TargetFolderChoiceTest(QuestionsTestCase):
         self.assertEqual([], os.listdir(self.default / "chosen"))
 
     def test_chosen_folder_is_used_as_it_is(self):
-        with e2e.start_windows(self.package_path, [], env=self.env()) as run:
+        with self.start() as run:
             picker = self.new_window(self.TITLE + PICKER_TITLE)
             # The picker opens in the configured folder: its sub-folder is there by name.
             self.type_name(picker, self.TITLE + PICKER_TITLE, "chosen")
@@ -215,7 +226,7 @@ class DiskFullQuestionTest(QuestionsTestCase):
 
     def map_drive(self, name, size):
         """A tmpfs of this size mounted in the test's folder and mapped as a free drive letter of
-        the shared prefix; both go when the test ends. Skips the test where mounting is refused."""
+        the test's prefix; both go when the test ends. Skips the test where mounting is refused."""
         folder = self.dir / name
         folder.mkdir()
         mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", str(folder)],
@@ -223,7 +234,7 @@ class DiskFullQuestionTest(QuestionsTestCase):
         if mounted.returncode != 0:
             self.skipTest("cannot mount a file system here: %s" % mounted.stderr.decode().strip())
         self.addCleanup(subprocess.run, ["umount", "-l", str(folder)], capture_output=True)
-        dosdevices = pathlib.Path(os.environ["JVT_WINEPREFIX"]) / "dosdevices"
+        dosdevices = pathlib.Path(self.prefix) / "dosdevices"
         for letter in "tuvwxyklmnopqrs":
             link = dosdevices / (letter + ":")
             try:
@@ -240,14 +251,14 @@ class DiskFullQuestionTest(QuestionsTestCase):
     def confirm_question(self, shot_name=None):
         """Confirms the disk-full question once it names the needed size; returns the picker."""
         question = self.new_window(self.TITLE)
-        e2e.wait_for(lambda: any(self.needed in text for text in box_texts(self.TITLE)), "the needed size")
+        e2e.wait_for(lambda: any(self.needed in text for text in self.box_texts(self.TITLE)), "the needed size")
         if shot_name:
             self.shot(shot_name, question)
         self.press(question, self.TITLE, "Return")
         return self.new_window(self.TITLE + PICKER_TITLE)
 
     def test_another_drive_takes_the_installation_to_its_exit_code(self):
-        with e2e.start_windows(self.package_path, [], env=self.env()) as run:
+        with self.start() as run:
             picker = self.confirm_question("disk-full-question.png")
             self.shot("disk-full-picker.png", picker)
             # The picker opens at the root of the drive with the most free space.
@@ -263,11 +274,11 @@ class DiskFullQuestionTest(QuestionsTestCase):
         self.assertEqual([], os.listdir(self.big / "chosen"), "the new folder is removed after the installer")
 
     def test_declined_question_says_why_and_fails(self):
-        with e2e.start_windows(self.package_path, [], env=self.env()) as run:
+        with self.start() as run:
             picker = self.confirm_question()
             self.press(picker, self.TITLE + PICKER_TITLE, "Escape")
             error = self.new_window(self.TITLE)
-            text = e2e.wait_for(lambda: next((t for t in box_texts(self.TITLE) if "(0x80070070)" in t), None),
+            text = e2e.wait_for(lambda: next((t for t in self.box_texts(self.TITLE) if "(0x80070070)" in t), None),
                                 "the error box says why")
             self.assertTrue(text.startswith("The installation files could not be extracted."), text)
             self.shot("disk-full-declined-error.png", error)
