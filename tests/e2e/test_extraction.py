@@ -244,7 +244,9 @@ class CancelTest(ExtractionTestCase):
 
     def cancel_run(self, config, shot_name, question_shot_name):
         package = self.slow_package(config)
-        with e2e.Xvfb(), e2e.start_windows(package, [], env=self.env()) as run:
+        # A desktop of its own: the Escape and Enter keys must not go to another test's window
+        # that came to the front meanwhile.
+        with e2e.Xvfb(), e2e.start_windows(package, [], env=self.env(), own_desktop=True) as run:
             e2e.find_window("Extracting", timeout=120)
             window = self.window_at_work()
             SCREENSHOTS.mkdir(parents=True, exist_ok=True)
