@@ -281,7 +281,9 @@ LRESULT CSelfExtractingDlg::OnExtractionError(WPARAM error, LPARAM)
         record.code == static_cast<std::uint32_t>(kExtractDiskFull))
     {
         m_retryRequested = AskChooseTempDir(record.size);
-        return 0;
+        // Without another folder the run ends here: the error box says why.
+        if (m_retryRequested)
+            return 0;
     }
     SetProgressState(PBST_ERROR);
     ShowExtractError(record);
@@ -310,6 +312,7 @@ LRESULT CSelfExtractingDlg::OnExtractionEnded(WPARAM, LPARAM)
     SetProgressState(PBST_NORMAL);
     SetProgress(0);
     SetDlgItemText(IDC_STATUS_TEXT, GetText(L"SfxProgressText"));
+    RetargetExtractDir(m_settings, m_extractParams.extractFolder);
     m_extractParams.extractFolder = m_settings.extractFolder;
     StartExtraction();
     return 0;

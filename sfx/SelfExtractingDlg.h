@@ -23,6 +23,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 namespace jvtlib
 {
@@ -94,6 +95,10 @@ private:
     bool BrowseExtractFolder(const CString& initialFolder);
     void ShowExtractError(const ExtractError& error);
     void ShowExtractSuccess();
+    // The success box's link: Explorer shows the extraction folder with the top-level
+    // extracted items selected. Reports its own failures; true, so the box opens nothing.
+    bool OnSuccessLinkClicked(std::wstring& target, std::wstring& text);
+    void OpenExtractFolder();
 
     // Helpers of the handlers.
     CString GetText(const wchar_t* key) const;

@@ -1,19 +1,41 @@
 // The questions the progress dialog asks during a run and the reports it shows.
 #include "SelfExtractingDlg.h"
 
+#include "ExtractFolder.h"
+#include "ExtractedItems.h"
+#include "QuestionTexts.h"
+
+#include <jvtlib/io/Folders.h>
 #include <jvtlib/io/Paths.h>
 #include <jvtlib/io/SystemErrorText.h>
 #include <jvtlib/localization/IStringResources.h>
+#include <jvtlib/sys/ShellItem.h>
+#include <jvtlib/text/ByteSize.h>
+#include <jvtlib/text/ExceptionText.h>
 #include <jvtlib/text/StringUtils.h>
+#include <jvtlib/ui/BigMessageBox.h>
 #include <jvtlib/ui/FolderPicker.h>
 #include <jvtlib/ui/LinkMarkup.h>
+#include <jvtlib/ui/WindowFlash.h>
 
 #include <mfc/WinApp.h>
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace
 {
 
-const CString kParagraph = L"\n\n";
+enum OverwriteQuestionButton : int
+{
+    kOverwriteAllButton = 1,
+    kCancelOverwriteButton = 2,
+};
+constexpr int kSuccessOkButton = 1;
 
 // The caption of the boxes shown without the hook: the application's name (the product).
 const wchar_t* GetBoxCaption()
@@ -34,66 +56,114 @@ LRESULT CSelfExtractingDlg::OnAskOverwrite(WPARAM, LPARAM existingPath)
 
     // Shown directly: the hook would drop a question below UiLevel::Normal.
     SetProgressState(PBST_PAUSED);
-    const CString text = jvtlib::GetSystemErrorText(ERROR_FILE_EXISTS) + kParagraph + L"\"" +
-                         reinterpret_cast<const wchar_t*>(existingPath) + L"\"";
-    const int answer = ::MessageBoxW(m_hWnd, text.c_str(), GetBoxCaption(), MB_YESNOCANCEL | MB_ICONWARNING);
+    const CString headline = jvtlib::GetSystemErrorText(ERROR_FILE_EXISTS);
+    const CString text =
+        ComposeOverwriteQuestion(reinterpret_cast<const wchar_t*>(existingPath), GetText(L"OverwriteAllQuestion"));
+    jvtlib::CBigMessageBox box(this, GetBoxCaption(), headline.c_str(), text.c_str(),
+                               jvtlib::BigMessageBoxIcon::Warning, jvtlib::BigMessageBoxFlags::FlashOwner);
+    box.AddButton(kOverwriteAllButton, GetText(L"OverwriteAllButton"), false);
+    box.AddButton(kCancelOverwriteButton, GetText(L"Cancel"), true);
+    // Esc and the close box cancel as the Cancel button does.
+    const bool overwrite = box.DoModal() == kOverwriteAllButton;
     SetProgressState(PBST_NORMAL);
-
-    switch (answer)
-    {
-    case IDYES:
-        return static_cast<LRESULT>(OverwriteAnswer::Yes);
-    case IDNO:
-        return static_cast<LRESULT>(OverwriteAnswer::No);
-    default:
-        return static_cast<LRESULT>(OverwriteAnswer::Cancel);
-    }
+    return static_cast<LRESULT>(overwrite ? OverwriteAnswer::YesToAll : OverwriteAnswer::Cancel);
 }
 
-bool CSelfExtractingDlg::AskChooseTempDir(std::uint64_t /*neededSize*/)
+bool CSelfExtractingDlg::AskChooseTempDir(std::uint64_t neededSize)
 {
-    // No other folder is offered yet: the run ends with the disk-full failure.
-    return false;
+    CString defaultFolder;
+    if (!jvtlib::FindDriveWithMostFreeSpace(&defaultFolder, nullptr))
+        defaultFolder = jvtlib::GetSpecialFolderPath(CSIDL_PERSONAL, TRUE);
+
+    const std::vector<CString> unitNames = {GetText(L"KiB"), GetText(L"MiB"), GetText(L"GiB"), GetText(L"TiB")};
+    const CString sizeText = jvtlib::FormatByteSize(neededSize, unitNames);
+    const CString message = jvtlib::FormatString(GetText(L"ChooseTempDir").c_str(), sizeText.c_str());
+    // Through the hook: below UiLevel::Normal it is skipped and answers 0.
+    if (AfxMessageBox(message, MB_OK) != IDOK)
+        return false;
+    // The user declines by cancelling the picker.
+    return BrowseExtractFolder(defaultFolder);
 }
 
 bool CSelfExtractingDlg::BrowseExtractFolder(const CString& initialFolder)
 {
-    const CString prompt = GetText(L"SelectTargetDir");
-    const CString chosen = jvtlib::BrowseForFolder(m_hWnd, initialFolder, prompt, prompt);
+    const CString title = ComposeFolderPickerTitle(GetText(L"SelectTargetDirAppTitle"), m_settings.productName,
+                                                   GetText(L"SelectTargetDir"));
+    const CString chosen = jvtlib::BrowseForFolder(m_hWnd, initialFolder, title, title);
     if (chosen.empty())
         return false;
-    m_settings.extractFolder = chosen;
+    // An installation gets a fresh folder of its own inside the chosen one; the extraction
+    // thread creates it.
+    m_settings.extractFolder =
+        m_settings.extractOnly ? chosen : jvtlib::CombinePath(chosen, MakeRandomFolderName().c_str());
     return true;
 }
 
 void CSelfExtractingDlg::ShowExtractError(const ExtractError& error)
 {
-    CString text;
-    switch (error.kind)
-    {
-    case ExtractErrorKind::ArchiveDamaged:
-        text = GetText(L"SfxErrorBadArchive");
-        break;
-    case ExtractErrorKind::SystemError:
-        text = GetText(L"SfxErrorExtract") + kParagraph + jvtlib::EscapeLinkMarkup(jvtlib::FormatErrorText(error.code));
-        if (!error.filePath.empty())
-            text += kParagraph + jvtlib::EscapeLinkMarkup(error.filePath);
-        break;
-    case ExtractErrorKind::OtherError:
-    default:
-        text = GetText(L"SfxErrorExtract");
-        if (!error.message.empty())
-            text += kParagraph + jvtlib::EscapeLinkMarkup(error.message);
-        if (error.code != 0)
-            text += jvtlib::FormatString(L" (0x%08X)", error.code);
-        break;
-    }
+    const CString text = ComposeExtractErrorText(error, *m_strings);
+    if (m_settings.uiLevel != UiLevel::Silent)
+        jvtlib::FlashOwnerWindow(m_hWnd, FLASHW_ALL, 0, 0);
     AfxMessageBox(text, MB_ICONERROR);
 }
 
 void CSelfExtractingDlg::ShowExtractSuccess()
 {
+    const CString folder = m_settings.extractFolder;
+    CString text;
+    try
+    {
+        // The folder's name as Explorer shows it, linked to the folder.
+        std::wstring shown = jvtlib::GetDisplayNameFromPath(folder, jvtlib::PKEY_ItemNameDisplay);
+        if (shown.empty())
+            shown = folder;  // a folder without a readable name still shows where the files are
+        const std::wstring url = jvtlib::UrlFromPath(jvtlib::WithTrailingBackslash(folder));
+        text = L"<LINK " + jvtlib::EscapeLinkMarkup(shown) + L"|" + url + L">";
+    }
+    catch (const std::system_error&)
+    {
+        text = jvtlib::EscapeLinkMarkup(folder);
+    }
+
     // Shown directly, not through the hook: it is the result of an extract-only run.
-    const CString text = GetText(L"ExtractSuccess") + L"\n" + m_settings.extractFolder;
-    ::MessageBoxW(m_hWnd, text.c_str(), GetBoxCaption(), MB_OK | MB_ICONINFORMATION);
+    jvtlib::CBigMessageBox box(this, GetBoxCaption(), GetText(L"ExtractSuccess").c_str(), text.c_str(),
+                               jvtlib::BigMessageBoxIcon::Information, jvtlib::BigMessageBoxFlags::FlashOwner);
+    box.AddButton(kSuccessOkButton, GetText(L"OK"), false);
+    box.SetLinkHandler([this](std::wstring& target, std::wstring& shownText) {
+        return OnSuccessLinkClicked(target, shownText);
+    });
+    box.DoModal();
+}
+
+bool CSelfExtractingDlg::OnSuccessLinkClicked(std::wstring& /*target*/, std::wstring& /*text*/)
+{
+    // Explorer opens the folder with the extracted items selected; the box stays open.
+    OpenExtractFolder();
+    return true;
+}
+
+void CSelfExtractingDlg::OpenExtractFolder()
+{
+    const CString folder = m_settings.extractFolder;
+    try
+    {
+        jvtlib::SharedPidl folderPidl;
+        jvtlib::ThrowIfFailed(jvtlib::ParseDisplayNameToPidl(folderPidl, folder.c_str(), nullptr, 0, nullptr),
+                              L"Could not convert extract folder to PIDL:\n\"" + folder + L"\"");
+
+        // The thread has ended before the success box was shown.
+        const std::vector<jvtlib::SharedPidl> items = ParseTopLevelItems(folder, m_extractThread.GetPreparedItems());
+        std::vector<PCUITEMID_CHILD> itemList;
+        itemList.reserve(items.size());
+        for (const jvtlib::SharedPidl& item : items)
+            itemList.push_back(item.get());
+
+        const HRESULT opened = ::SHOpenFolderAndSelectItems(
+            folderPidl.get(), static_cast<UINT>(itemList.size()), itemList.empty() ? nullptr : itemList.data(), 0);
+        jvtlib::ThrowIfFailed(opened, L"Could not open folder:\n\"" + folder + L"\"");
+    }
+    catch (const std::system_error&)
+    {
+        AfxMessageBox(jvtlib::EscapeLinkMarkup(jvtlib::FormatExceptionMessage(0)), MB_ICONERROR);
+    }
 }

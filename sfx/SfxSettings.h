@@ -11,7 +11,7 @@ struct SfxSettings
     CString productName;
     CString culture;
     CString archivePath;
-    CString extractFolder;  // with a trailing backslash
+    CString extractFolder;  // with a trailing backslash, but not a retry's fresh folder
     CString setupFileName;
     CString setupParameters;
     OverwriteAnswer overwriteAnswer = OverwriteAnswer::YesToAll;
@@ -24,3 +24,8 @@ struct SfxSettings
     bool valuesFileSuppressed = false;
     bool forwardResourceData = false;
 };
+
+// After the extraction moved to another folder (the disk-full retry): the setup file name and
+// parameters, in which "[ExtractDir]" was replaced by the previous folder, name the current
+// one instead.
+void RetargetExtractDir(SfxSettings& settings, const CString& previousFolder);

@@ -14,6 +14,7 @@ inherit those handles and may outlive the program, so a pipe would not reach end
 The prefix's wineserver is never stopped here; other tests may be using it.
 """
 import contextlib
+import fcntl
 import itertools
 import os
 import pathlib
@@ -38,6 +39,8 @@ XVFB_STOP_TIMEOUT_S = 5
 XVFB_SCREEN = "1024x768x24"
 SCREENSHOT_TRIES = 5
 SEVEN_ZIP = "7zz"
+WINE64 = "/usr/lib/wine/wine64"
+WINESERVER = "/usr/lib/wine/wineserver"
 EXIT_LINE = re.compile(r"^exit=(\d+)\r?$", re.MULTILINE)
 
 
@@ -79,6 +82,15 @@ class TempDir:
         if os.environ.get("JVT_KEEP_TMP") != "1":
             shutil.rmtree(self.path, ignore_errors=True)
         return False
+
+
+def temp_dir_of(test, prefix="e2e-"):
+    """A TempDir for the unittest test case, entered now and removed by its clean-ups (which run
+    last added first: a file system a test mounts in it later goes before the folder)."""
+    temp = TempDir(prefix)
+    path = temp.__enter__()
+    test.addCleanup(temp.__exit__, None, None, None)
+    return path
 
 
 # --- archives and packages -------------------------------------------------------------------
@@ -226,10 +238,14 @@ class WindowsProcess:
 
     _desktop_numbers = itertools.count(1)
 
-    def __init__(self, exe, args=(), env=None, cwd=None, own_desktop=False):
+    def __init__(self, exe, args=(), env=None, cwd=None, own_desktop=False, prefix=None):
         self.command_line = windows_command_line([windows_path(exe), *args])
         full_env = dict(os.environ)
         full_env.update(env or {})
+        wine = _setting("JVT_WINE")
+        if prefix:
+            full_env.update(prefix_env(prefix))
+            wine = WINE64
         if own_desktop:
             full_env["JVT_RUNEXIT_DESKTOP"] = "jvt-e2e-%d-%d" % (os.getpid(), next(self._desktop_numbers))
         tmp_root = os.environ.get("JVT_TEST_TMP")
@@ -237,7 +253,7 @@ class WindowsProcess:
             os.makedirs(tmp_root, exist_ok=True)
         self._stdout = tempfile.TemporaryFile(dir=tmp_root)
         self._stderr = tempfile.TemporaryFile(dir=tmp_root)
-        command = [_setting("JVT_WINE"), _setting("JVT_RUNEXIT"), windows_path(exe), *args]
+        command = [wine, _setting("JVT_RUNEXIT"), windows_path(exe), *args]
         # A session of its own, so that a timeout can end every process this run started.
         self._process = subprocess.Popen(command, env=full_env, cwd=cwd, stdin=subprocess.DEVNULL,
                                          stdout=self._stdout, stderr=self._stderr, start_new_session=True)
@@ -322,11 +338,52 @@ def run_windows(exe, args=(), env=None, timeout=DEFAULT_TIMEOUT_S, cwd=None):
         return process.result
 
 
-def start_windows(exe, args=(), env=None, cwd=None, own_desktop=False):
+def start_windows(exe, args=(), env=None, cwd=None, own_desktop=False, prefix=None):
     """Starts a Windows program and returns at once; call .wait(timeout) for its exit code.
     Use it in a `with` block so that a failing test does not leave it running. A test that
-    types into the program's windows passes own_desktop=True (see WindowsProcess)."""
-    return WindowsProcess(exe, args, env=env, cwd=cwd, own_desktop=own_desktop)
+    types into the program's windows passes own_desktop=True (see WindowsProcess), or runs it
+    in a private prefix (private_prefix) instead of the build tree's."""
+    return WindowsProcess(exe, args, env=env, cwd=cwd, own_desktop=own_desktop, prefix=prefix)
+
+
+# --- private prefixes ------------------------------------------------------------------------
+
+def prefix_env(prefix):
+    """What runs wine64 in a private prefix (wine-run.sh sets the same for the tree's own)."""
+    return {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEARCH": "win64", "HOME": prefix + "-home",
+            "WINEDLLOVERRIDES": "mscoree,mshtml="}
+
+
+def private_prefix(name, registry=()):
+    """A Wine prefix of this build tree beside the shared one, made once (under a lock, as the
+    shared one) with the registry values set: (key, value, type, data) each. A test that needs
+    a desktop no other test shares, or changes the prefix, runs its programs there."""
+    prefix = _setting("JVT_WINEPREFIX") + "-" + name
+    ready = pathlib.Path(prefix) / ".jvt-ready"
+    if ready.exists():
+        return prefix
+    os.makedirs(prefix + "-home", exist_ok=True)
+    env = dict(os.environ, **prefix_env(prefix))
+    with open(prefix + ".lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not ready.exists():
+            def wine(*args):
+                subprocess.run([WINE64, *args], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, timeout=TOOL_TIMEOUT_S)
+            wine("wineboot", "-i")
+            for key, value, kind, data in registry:
+                wine("reg", "add", key, "/v", value, "/t", kind, "/d", data, "/f")
+            subprocess.run([WINESERVER, "-w"], env=env, timeout=TOOL_TIMEOUT_S)
+            ready.touch()
+    return prefix
+
+
+def end_prefix_processes(prefix):
+    """Ends every process of the private prefix. Its desktop process and the shell's COM
+    servers live on the display of the program that started them: they must not outlive it,
+    or the next program's calls into them fail ("RPC server unavailable")."""
+    subprocess.run([WINESERVER, "-k"], env=dict(os.environ, **prefix_env(prefix)), stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=TOOL_TIMEOUT_S)
 
 
 def report_values(report):
@@ -560,3 +617,53 @@ def type_text(window, text):
 def close_window(window):
     """Asks the window to close as its close button would (Alt+F4)."""
     key(window, "alt+F4")
+
+
+# A key or click that nothing answered within this time is given again: Wine drops input that
+# comes while it replaces a window or before the window has the focus.
+INPUT_RETRY_S = 20
+
+
+def until(act, done, what, timeout=WINDOW_TIMEOUT_S * 2):
+    """Does act() (a key press or click) until done() gives a true value, which is returned. act
+    is repeated only after done() stayed false for INPUT_RETRY_S; a window that went away
+    meanwhile (HarnessError) is not acted on again. Raises TimeoutError."""
+    deadline = time.monotonic() + timeout
+    while True:
+        with contextlib.suppress(HarnessError):
+            act()
+        with contextlib.suppress(TimeoutError):
+            return wait_for(done, what, INPUT_RETRY_S)
+        if time.monotonic() >= deadline:
+            raise TimeoutError("%s: not within %s s" % (what, timeout))
+
+
+def windows_titled(title):
+    """The visible windows whose title is exactly this (boxes and pickers may share a prefix)."""
+    found = []
+    with contextlib.suppress(TimeoutError):
+        for window in find_window(title, timeout=0):
+            with contextlib.suppress(HarnessError):  # it may close meanwhile
+                if window_title(window) == title:
+                    found.append(window)
+    return found
+
+
+def window_info(title, prefix=None):
+    """What tests/tools/window_info reports of the top-level window titled exactly so, in the
+    build tree's prefix or the private one: a list of (key, value) in its order; empty when
+    there is no such window."""
+    wine, env = _setting("JVT_WINE"), None
+    if prefix:
+        wine, env = WINE64, dict(os.environ, **prefix_env(prefix))
+    with tempfile.TemporaryFile(dir=os.environ.get("JVT_TEST_TMP")) as out:
+        subprocess.run([wine, _setting("JVT_WINDOW_INFO"), title], stdin=subprocess.DEVNULL, env=env,
+                       stdout=out, stderr=subprocess.DEVNULL, timeout=TOOL_TIMEOUT_S)
+        out.seek(0)
+        lines = out.read().decode("utf-8", errors="replace").splitlines()
+    return [tuple(line.split("=", 1)) for line in lines if "=" in line]
+
+
+def focused_text(title, prefix=None):
+    """The text of the control that has the keyboard focus in the window titled so, or None."""
+    return dict(window_info(title, prefix)).get("focus")

@@ -12,7 +12,6 @@ on the display of the first program started in it, so a private display needs a 
 The driver program (tests/jvtlib/ui/DialogDriver.cpp) shows the boxes one after another and
 reports each state; the test waits for those reports, never for a time."""
 import contextlib
-import fcntl
 import os
 import pathlib
 import subprocess
@@ -20,8 +19,6 @@ import unittest
 
 import jvt_e2e as e2e
 
-WINE64 = "/usr/lib/wine/wine64"
-WINESERVER = "/usr/lib/wine/wineserver"
 RUN_TIMEOUT_S = 180
 REPORT_TIMEOUT_S = 60
 SCREENSHOTS = pathlib.Path(os.environ.get("JVT_TEST_TMP", "/tmp")) / "screenshots"
@@ -36,34 +33,6 @@ HIGH_DPI_CLASSIC = [
     (r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts", "LogPixels", "REG_DWORD", "144"),
     (r"HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager", "ThemeActive", "REG_SZ", "0"),
 ]
-
-
-def prefix_env(prefix):
-    return {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEARCH": "win64", "HOME": prefix + "-home",
-            "WINEDLLOVERRIDES": "mscoree,mshtml="}
-
-
-def settings_prefix(name, registry):
-    """A Wine prefix of this build tree beside the shared one, made once (under a lock, as the
-    shared one) with the registry values set."""
-    prefix = os.environ["JVT_WINEPREFIX"] + "-" + name
-    ready = pathlib.Path(prefix) / ".jvt-ready"
-    if ready.exists():
-        return prefix
-    os.makedirs(prefix + "-home", exist_ok=True)
-    env = dict(os.environ, **prefix_env(prefix))
-    with open(prefix + ".lock", "w") as lock:
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        if not ready.exists():
-            def wine(*args):
-                subprocess.run([WINE64, *args], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT_S)
-            wine("wineboot", "-i")
-            for key, value, kind, data in registry:
-                wine("reg", "add", key, "/v", value, "/t", kind, "/d", data, "/f")
-            subprocess.run([WINESERVER, "-w"], env=env, timeout=RUN_TIMEOUT_S)
-            ready.touch()
-    return prefix
 
 
 class Report:
@@ -119,12 +88,12 @@ class DialogDriverTestCase(unittest.TestCase):
         """Runs the Windows program with its arguments in the prefix, on a display of its own;
         yields (process, temp folder, environment). The program must have ended at the block's
         end; the prefix's processes are ended with it."""
-        prefix = settings_prefix(prefix_name, registry)
+        prefix = e2e.private_prefix(prefix_name, registry)
         with e2e.TempDir() as temp, e2e.Xvfb(own_display=True):
-            env = dict(os.environ, **prefix_env(prefix))  # DISPLAY is the new server's now
+            env = dict(os.environ, **e2e.prefix_env(prefix))  # DISPLAY is the new server's now
             env.update(extra_env or {})
             with open(temp / "program.out", "wb") as out:
-                process = subprocess.Popen([WINE64, *args], env=env, stdin=subprocess.DEVNULL, stdout=out,
+                process = subprocess.Popen([e2e.WINE64, *args], env=env, stdin=subprocess.DEVNULL, stdout=out,
                                            stderr=out, start_new_session=True)
                 try:
                     yield process, temp, env
@@ -134,7 +103,7 @@ class DialogDriverTestCase(unittest.TestCase):
                         os.killpg(process.pid, 9)
                         process.wait()
                     # The prefix's desktop process must not outlive this display.
-                    subprocess.run([WINESERVER, "-k"], env=env, timeout=RUN_TIMEOUT_S)
+                    e2e.end_prefix_processes(prefix)
 
     def run_driver(self, prefix_name, registry, shot_suffix, dpi, themed):
         with e2e.TempDir() as reports:
@@ -259,7 +228,7 @@ class DialogToolkitTest(DialogDriverTestCase):
                 window = e2e.find_window(title, timeout=REPORT_TIMEOUT_S)[0]
                 info_path = temp / "info.txt"
                 with open(info_path, "wb") as out:
-                    subprocess.run([WINE64, os.environ["JVT_WINDOW_INFO"], title], env=full_env,
+                    subprocess.run([e2e.WINE64, os.environ["JVT_WINDOW_INFO"], title], env=full_env,
                                    stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.DEVNULL,
                                    timeout=RUN_TIMEOUT_S)
                 lines = info_path.read_text(encoding="utf-8", errors="replace").splitlines()

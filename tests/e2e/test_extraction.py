@@ -52,10 +52,7 @@ def compare_trees(test, expected, actual):
 
 class ExtractionTestCase(unittest.TestCase):
     def setUp(self):
-        # Clean-ups run last added first: a file system mounted by a test goes before its folder.
-        temp_dir = e2e.TempDir()
-        self.dir = temp_dir.__enter__()
-        self.addCleanup(temp_dir.__exit__, None, None, None)
+        self.dir = e2e.temp_dir_of(self)
         self.temp = self.dir / "temp"
         self.temp.mkdir()
 
@@ -247,7 +244,9 @@ class CancelTest(ExtractionTestCase):
 
     def cancel_run(self, config, shot_name, question_shot_name):
         package = self.slow_package(config)
-        with e2e.Xvfb(), e2e.start_windows(package, [], env=self.env()) as run:
+        # A desktop of its own: the Escape and Enter keys must not go to another test's window
+        # that came to the front meanwhile.
+        with e2e.Xvfb(), e2e.start_windows(package, [], env=self.env(), own_desktop=True) as run:
             e2e.find_window("Extracting", timeout=120)
             window = self.window_at_work()
             SCREENSHOTS.mkdir(parents=True, exist_ok=True)
@@ -311,10 +310,16 @@ class DiskFullTest(ExtractionTestCase):
         (source / "big.bin").write_bytes(os.urandom(20 * 1024 * 1024))
         self.package_path = self.package(source, ["-m0=Copy"], config="[main]\nProductName=Disk test\n")
 
-    def test_installation_fails_and_removes_its_folder(self):
+    def test_installation_fails_says_why_and_removes_its_folder(self):
+        # Below the normal level the question for another folder is skipped (it is no error
+        # box), so the run ends; the error box says why.
         env = self.env(JVT_RUNEXIT_TEMP=e2e.windows_path(self.small))
-        result = e2e.run_windows(self.package_path, ["-qb"], env=env, timeout=RUN_TIMEOUT_S)
-        self.assertEqual(SFX_E_EXTRACT, result.code, result)
+        with e2e.Xvfb(), e2e.start_windows(self.package_path, ["-qb"], env=env) as run:
+            error = e2e.find_window("Disk test")[0]
+            e2e.until(lambda: e2e.key(error, "Return"), lambda: not e2e.windows_titled("Disk test"),
+                      "error box answered")
+            code = run.wait(RUN_TIMEOUT_S)
+        self.assertEqual(SFX_E_EXTRACT, code, run.result)
         self.assertEqual([], os.listdir(self.small))
 
     def test_extract_only_fails_and_keeps_the_folder_with_what_was_there(self):

@@ -132,6 +132,25 @@ TEST(RunSettings, ExtractDirAndFolderPropertiesExpand)
               folders.app.BuildSettings().setupParameters);
 }
 
+TEST(RunSettings, ExpandedExtractDirFollowsTheExtractionToAnotherFolder)
+{
+    ConfiguredApp run(L"[main]\nSetupFileName=[ExtractDir]setup.exe\nSetupParams=/dir \"[ExtractDir]\" /log [ExtractDir]l.txt /S\n");
+    SfxSettings settings = run.app.BuildSettings();
+    const CString previous = settings.extractFolder;
+    settings.extractFolder = L"E:\\chosen\\zblnew12345";  // a retry's folder has no trailing backslash
+    RetargetExtractDir(settings, previous);
+    EXPECT_EQ(L"E:\\chosen\\zblnew12345\\setup.exe", settings.setupFileName);
+    EXPECT_EQ(L"/dir \"E:\\chosen\\zblnew12345\\\" /log E:\\chosen\\zblnew12345\\l.txt /S", settings.setupParameters);
+
+    // Without the placeholder nothing names the folder, and nothing changes.
+    ConfiguredApp plain(L"[main]\nSetupParams=/S\n");
+    settings = plain.app.BuildSettings();
+    settings.extractFolder = L"E:\\chosen\\zblnew12345";
+    RetargetExtractDir(settings, L"C:\\tmp\\zblabcdefgh\\");
+    EXPECT_EQ(L"setup.exe", settings.setupFileName);
+    EXPECT_EQ(L"/S", settings.setupParameters);
+}
+
 TEST(RunSettings, AddonFolderGoesIntoTheBase64ExtraValue)
 {
     const std::string option = "/AddonDir \"C:\\addons\"";

@@ -7,8 +7,10 @@
 #include "support/DialogActivationHook.h"
 #include "res/ResourceIds.h"
 
+#include <jvtlib/io/SystemErrorText.h>
 #include <jvtlib/localization/MemStringResources.h>
 #include <jvtlib/sys/Handle.h>
+#include <jvtlib/ui/BigMessageBox.h>
 
 #include <mfc/WinApp.h>
 
@@ -16,6 +18,7 @@
 
 #include <commctrl.h>
 #include <objbase.h>
+#include <richedit.h>
 
 #include <algorithm>
 #include <deque>
@@ -32,7 +35,6 @@ namespace
 // Handled by the test subclass only: records what the window shows at that moment.
 constexpr UINT kSnapshotMessage = WM_APP + 100;
 constexpr DWORD kReplyTimeoutMs = 5000;
-constexpr int kStaticTextId = 0xFFFF;  // the text of a system message box
 
 struct ShownBox
 {
@@ -160,9 +162,38 @@ std::wstring GetDlgItemString(HWND window, int id)
     return text;
 }
 
+std::wstring GetWindowString(HWND window)
+{
+    wchar_t text[512] = {};
+    ::GetWindowTextW(window, text, static_cast<int>(std::size(text)));
+    return text;
+}
+
 void ClickButton(HWND box, int id)
 {
     ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+// As a mouse click does: the button takes the focus first, which tells a rich-text box's
+// button 1 from Enter (IDOK ends such a box with the focused button's id).
+void ClickButtonWindow(HWND box, int id)
+{
+    ::PostMessageW(::GetDlgItem(box, id), BM_CLICK, 0, 0);
+}
+
+// Whether the first occurrence of the text in the rich edit is shown as a link.
+bool IsLinkText(HWND richEdit, const std::wstring& text)
+{
+    FINDTEXTEXW find{};
+    find.chrg = {0, -1};
+    find.lpstrText = text.c_str();
+    if (::SendMessageW(richEdit, EM_FINDTEXTEXW, FR_DOWN, reinterpret_cast<LPARAM>(&find)) < 0)
+        return false;
+    ::SendMessageW(richEdit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&find.chrgText));
+    CHARFORMAT2W format{};
+    format.cbSize = sizeof(format);
+    ::SendMessageW(richEdit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    return (format.dwMask & CFM_LINK) != 0 && (format.dwEffects & CFE_LINK) != 0;
 }
 
 using BoxAnswerer = jvtlib_test::DialogActivationHook;
@@ -183,6 +214,14 @@ protected:
         m_strings.SetString(L"SfxErrorExtract", L"The installation files could not be extracted.");
         m_strings.SetString(L"ExtractSuccess",
                             L"The installation files have been successfully extracted into the folder:");
+        m_strings.SetString(L"OK", L"OK");
+        m_strings.SetString(L"OverwriteAllQuestion", L"Overwrite all existing files?");
+        m_strings.SetString(L"OverwriteAllButton", L"Overwrite all");
+        m_strings.SetString(L"ChooseTempDir", L"Choose a location with enough space to temporary store the "
+                                              L"installation files (%s).");
+        for (const wchar_t* unit : {L"KiB", L"MiB", L"GiB", L"TiB"})
+            m_strings.SetString(unit, std::wstring(1, unit[0]) + L"B");
+        m_strings.SetString(L"SelectTargetDir", L"Choose destination location");
         m_settings.productName = L"Editor";
         m_settings.extractFolder = L"C:\\Users\\Test\\Editor\\";
     }
@@ -458,27 +497,54 @@ TEST_F(SelfExtractingDlgTest, ExtractionErrorIsReportedUnlessSilentAndTheFailure
     }
 }
 
-TEST_F(SelfExtractingDlgTest, ExtractOnlySuccessShowsTheFolderAndEndsWithZero)
+TEST_F(SelfExtractingDlgTest, ExtractOnlySuccessLinksTheFolderAndEndsWithZero)
 {
-    m_settings.extractOnly = true;
-    CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
-    dialog.m_onStart = [](CTestSelfExtractingDlg& self) { self.PostMessage(WM_EXTRACT_DONE); };
-    std::wstring boxText;
-    BoxAnswerer answerer([&](HWND box) {
-        boxText = GetDlgItemString(box, kStaticTextId);
-        dialog.SendMessage(kSnapshotMessage);
-        ClickButton(box, IDOK);
-    });
+    sfx_test::TempFolder temp;
+    const std::wstring existing = temp / L"Editor Files\\";
+    ASSERT_TRUE(::CreateDirectoryW(existing.c_str(), nullptr));
+    struct Case
+    {
+        const char* name;
+        std::wstring folder;
+        const wchar_t* shown;  // the folder as the box shows it
+        bool linked;
+    };
+    const Case cases[] = {
+        {"existing folder: its name, linked", existing, L"Editor Files", true},
+        // No shell item for a missing folder: no display name, so the plain path.
+        {"missing folder: the path as text", L"C:\\Users\\Test\\Missing\\", L"C:\\Users\\Test\\Missing\\", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_settings.extractOnly = true;
+        m_settings.extractFolder = c.folder;
+        CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+        dialog.m_onStart = [](CTestSelfExtractingDlg& self) { self.PostMessage(WM_EXTRACT_DONE); };
+        std::wstring body;
+        std::wstring button;
+        bool linked = false;
+        BoxAnswerer answerer([&](HWND box) {
+            body = GetDlgItemString(box, jvtlib::kBigMessageBoxBodyId);
+            button = GetDlgItemString(box, IDOK);
+            linked = IsLinkText(::GetDlgItem(box, jvtlib::kBigMessageBoxBodyId), c.shown);
+            dialog.SendMessage(kSnapshotMessage);
+            ClickButton(box, IDOK);
+        });
 
-    EXPECT_EQ(IDOK, dialog.DoModal());
-    EXPECT_TRUE(answerer.DialogSeen());
-    EXPECT_EQ(0, dialog.GetExitCode());
-    EXPECT_EQ(L"The installation files have been successfully extracted into the folder:\n"
-              L"C:\\Users\\Test\\Editor\\",
-              boxText);
-    ASSERT_EQ(1u, dialog.m_snapshots.size());
-    EXPECT_EQ(1000, dialog.m_snapshots[0].position);
-    EXPECT_EQ(L"100 % Extracting...", dialog.m_snapshots[0].title);
+        EXPECT_EQ(IDOK, dialog.DoModal());
+        EXPECT_TRUE(answerer.DialogSeen());
+        EXPECT_EQ(0, dialog.GetExitCode());
+        EXPECT_EQ(0u, body.find(L"The installation files have been successfully extracted into the folder:"))
+            << body;
+        EXPECT_NE(std::wstring::npos, body.find(c.shown)) << body;
+        EXPECT_EQ(std::wstring::npos, body.find(L"<LINK")) << body;
+        EXPECT_EQ(c.linked, linked);
+        EXPECT_EQ(L"OK", button);
+        ASSERT_EQ(1u, dialog.m_snapshots.size());
+        EXPECT_EQ(1000, dialog.m_snapshots[0].position);
+        EXPECT_EQ(L"100 % Extracting...", dialog.m_snapshots[0].title);
+    }
 }
 
 TEST_F(SelfExtractingDlgTest, SilentExtractOnlyRunEndsWithoutSuccessBox)
@@ -489,7 +555,7 @@ TEST_F(SelfExtractingDlgTest, SilentExtractOnlyRunEndsWithoutSuccessBox)
     dialog.m_onStart = [](CTestSelfExtractingDlg& self) { self.PostMessage(WM_EXTRACT_DONE); };
     std::wstring boxText;
     BoxAnswerer answerer([&](HWND box) {
-        boxText = GetDlgItemString(box, kStaticTextId);
+        boxText = GetDlgItemString(box, jvtlib::kBigMessageBoxBodyId);
         ClickButton(box, IDOK);
     });
 
@@ -513,8 +579,9 @@ TEST_F(SelfExtractingDlgTest, OverwriteAnswerFollowsModeLevelAndUser)
     const Case cases[] = {
         {"installing keeps the file unasked", false, UiLevel::Normal, 0, OverwriteAnswer::No},
         {"silent gives the configured answer", true, UiLevel::Silent, 0, OverwriteAnswer::NoToAll},
-        {"user says yes", true, UiLevel::Normal, IDYES, OverwriteAnswer::Yes},
-        {"user cancels", true, UiLevel::Basic, IDCANCEL, OverwriteAnswer::Cancel},
+        {"overwrite all", true, UiLevel::Normal, 1, OverwriteAnswer::YesToAll},
+        {"cancel button", true, UiLevel::Basic, 2, OverwriteAnswer::Cancel},
+        {"Esc on the hidden window's box", true, UiLevel::Minimal, IDCANCEL, OverwriteAnswer::Cancel},
     };
     for (const Case& c : cases)
     {
@@ -532,10 +599,19 @@ TEST_F(SelfExtractingDlgTest, OverwriteAnswerFollowsModeLevelAndUser)
                 ::PostMessageW(window, WM_EXTRACT_CANCELLED, 0, 0);
             });
         };
-        std::wstring boxText;
+        std::wstring body;
+        std::wstring overwriteLabel;
+        std::wstring cancelLabel;
+        LRESULT defaultId = 0;
         BoxAnswerer answerer([&](HWND box) {
-            boxText = GetDlgItemString(box, kStaticTextId);
-            ClickButton(box, c.click != 0 ? c.click : IDCANCEL);
+            body = GetDlgItemString(box, jvtlib::kBigMessageBoxBodyId);
+            overwriteLabel = GetDlgItemString(box, 1);
+            cancelLabel = GetDlgItemString(box, 2);
+            defaultId = LOWORD(::SendMessageW(box, DM_GETDEFID, 0, 0));
+            if (c.click == IDCANCEL || c.click == 0)
+                ClickButton(box, IDCANCEL);
+            else
+                ClickButtonWindow(box, c.click);
         });
 
         dialog.DoModal();
@@ -544,9 +620,65 @@ TEST_F(SelfExtractingDlgTest, OverwriteAnswerFollowsModeLevelAndUser)
         EXPECT_EQ(c.click != 0, answerer.DialogSeen());
         if (answerer.DialogSeen())
         {
-            EXPECT_NE(std::wstring::npos, boxText.find(L"\"C:\\x\\y\\a.txt\""));
+            // The system's text as headline, then the file's name alone and the question.
+            const std::wstring headline = jvtlib::GetSystemErrorText(ERROR_FILE_EXISTS);
+            EXPECT_EQ(0u, body.find(headline + L"\r\n\r\n\"a.txt\"\r\n\r\nOverwrite all existing files?")) << body;
+            EXPECT_EQ(L"Overwrite all", overwriteLabel);
+            EXPECT_EQ(L"Cancel", cancelLabel);
+            EXPECT_EQ(2, defaultId) << "Cancel is the default";
         }
     }
+}
+
+TEST_F(SelfExtractingDlgTest, DiskFullAsksForAnotherFolderAndWhenDeclinedSaysWhy)
+{
+    ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    struct Case
+    {
+        const char* name;
+        int questionAnswer;  // 0: the hook skipped the question (below UiLevel::Normal)
+        bool pickerShown;
+    };
+    const Case cases[] = {
+        {"question skipped", 0, false},
+        {"folder picker cancelled", IDOK, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_app.boxes.clear();
+        m_app.answers = {c.questionAnswer, IDOK};
+        m_settings.extractFolder = L"C:\\Temp\\zbltest1234\\";
+        CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+        dialog.m_onStart = [](CTestSelfExtractingDlg& self) {
+            ExtractError error(ExtractErrorKind::SystemError, 0x80070070, L"");
+            error.size = 20 * 1024 * 1024;
+            self.SendMessage(WM_EXTRACT_ERROR, reinterpret_cast<WPARAM>(&error));
+            self.PostMessage(WM_EXTRACT_FAILED);
+        };
+        std::wstring pickerTitle;
+        BoxAnswerer picker([&](HWND window) {
+            pickerTitle = GetWindowString(window);
+            ClickButton(window, IDCANCEL);
+        });
+
+        EXPECT_EQ(IDCANCEL, dialog.DoModal());
+        EXPECT_EQ(exit_code::kExtractFailed, dialog.GetExitCode());
+        EXPECT_EQ(c.pickerShown, picker.DialogSeen());
+        if (c.pickerShown)
+        {
+            EXPECT_EQ(L"Editor - Choose destination location", pickerTitle);
+        }
+        ASSERT_EQ(2u, m_app.boxes.size());
+        EXPECT_EQ(L"Choose a location with enough space to temporary store the installation files (20.0 MB).",
+                  m_app.boxes[0].text);
+        EXPECT_EQ(static_cast<UINT>(MB_OK), m_app.boxes[0].type);
+        EXPECT_EQ(L"The installation files could not be extracted.\n\n" +
+                      jvtlib::GetSystemErrorText(0x80070070) + L" (0x80070070)",
+                  m_app.boxes[1].text);
+        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes[1].type);
+    }
+    ::CoUninitialize();
 }
 
 TEST_F(SelfExtractingDlgTest, PasswordIsCopiedUpToTheBufferSize)

@@ -2,7 +2,9 @@
 // Acts on the first dialog (class "#32770": a dialog from a template, in memory or not, or a
 // system message box) that the test's thread activates: a thread-local CBT hook sees the
 // activation, after the dialog's controls and focus exist. Wine's boxes send no WM_ENTERIDLE
-// to their owner, so this is how a test answers a modal box.
+// to their owner, so this is how a test answers a modal box. Wine also reports to the hook
+// activations of other processes' windows on the prefix's desktop (another test's picker):
+// only the thread's own dialogs count.
 #include <windows.h>
 
 #include <functional>
@@ -39,7 +41,8 @@ private:
             const auto window = reinterpret_cast<HWND>(wParam);
             wchar_t className[16] = {};
             ::GetClassNameW(window, className, static_cast<int>(std::size(className)));
-            if (std::wstring(className) == L"#32770")
+            if (std::wstring(className) == L"#32770" &&
+                ::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId())
             {
                 s_current->m_seen = true;
                 s_current->m_action(window);

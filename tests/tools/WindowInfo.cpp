@@ -1,8 +1,11 @@
 // window_info TITLE: describes the top-level window with this title (of any process in the
-// Wine prefix): "class=...", one "child=..." and "text=..." per child window, "font=..." (the
-// face of the window's font) and "message_font=..." (the system's message font). Exit code 1 when no
-// such window exists.
+// Wine prefix): "class=...", one "child=..." and "text=..." per child window (a list view adds
+// "items=..." and "selected=..."), "focus=..." (the text of the control that has the keyboard
+// focus in the window's thread), "font=..." (the face of the window's font) and
+// "message_font=..." (the system's message font). Exit code 1 when no such window exists.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
@@ -40,8 +43,15 @@ std::wstring TextOf(HWND child)
 
 BOOL CALLBACK PrintChild(HWND child, LPARAM)
 {
-    Print("child", ClassOf(child));
+    const std::wstring className = ClassOf(child);
+    Print("child", className);
     Print("text", TextOf(child));
+    // Counts cross processes; item texts would need memory of the list's process.
+    if (className == WC_LISTVIEWW)
+    {
+        Print("items", std::to_wstring(::SendMessageW(child, LVM_GETITEMCOUNT, 0, 0)));
+        Print("selected", std::to_wstring(::SendMessageW(child, LVM_GETSELECTEDCOUNT, 0, 0)));
+    }
     return TRUE;
 }
 } // namespace
@@ -55,6 +65,10 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     Print("class", ClassOf(window));
     ::EnumChildWindows(window, &PrintChild, 0);
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof(thread);
+    if (::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &thread) && thread.hwndFocus != nullptr)
+        Print("focus", TextOf(thread.hwndFocus));
     LOGFONTW font{};
     if (::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)), sizeof(font), &font) != 0)
         Print("font", font.lfFaceName);

@@ -1,0 +1,293 @@
+"""The questions and reports of a run on a real screen, answered with real input: the overwrite
+question of an extract-only run, the extract-only success box whose link opens Explorer with the
+extracted items selected, the target-folder choice of a package that asks for it, and the
+disk-full question that moves an installation to another drive.
+
+The runs use a private prefix and display: no other test's window takes their keys, and the
+shell's COM servers that the success link calls live on this test's display (one of another
+test's display that has gone fails the call). Every process of the prefix ends with the test.
+The disk-full test maps two file systems of its own as drives of that prefix and removes them
+afterwards. Every key and click is checked by what it should change, and given again only when
+nothing changed."""
+import os
+import pathlib
+import subprocess
+import unittest
+
+import jvt_e2e as e2e
+
+SFX_E_EXTRACT = 0x20001004
+USER_EXIT = 1602
+INSTALLER_EXIT = 3010
+RUN_TIMEOUT_S = 300
+SCREENSHOTS = pathlib.Path(os.environ.get("JVT_TEST_TMP", "/tmp")) / "screenshots"
+PICKER_TITLE = " - Choose destination location"
+MIB = 1024 * 1024
+BIG_FILE_SIZE = 20 * MIB
+
+
+def link_point(png, window):
+    """The centre of the link text in the window, found by its colour: the only blue text of a
+    success box (the information icon is a darker, greyer blue)."""
+    x, y, width, height = e2e.window_geometry(window)
+    pixels = e2e.Pixels(png)
+    points = [(px, py) for px in range(x, x + width) for py in range(y, y + height)
+              if _is_link_blue(pixels.pixel(px, py))]
+    if not points:
+        raise AssertionError("no link drawn in %s" % png)
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
+
+
+def _is_link_blue(colour):
+    red, green, blue = colour
+    return blue >= 200 and red < 150 and green < 150 and abs(red - green) < 40
+
+
+class QuestionsTestCase(unittest.TestCase):
+    def setUp(self):
+        # A drive mapped later goes before its file system, which goes before this folder.
+        self.dir = e2e.temp_dir_of(self)
+        self.temp = self.dir / "temp"
+        self.temp.mkdir()
+        self.report = self.dir / "report.txt"
+        SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+        self.prefix = e2e.private_prefix("questions")
+        display = e2e.Xvfb(own_display=True)
+        display.__enter__()
+        self.addCleanup(display.__exit__, None, None, None)
+        # Cleanups run last first: the prefix's processes end before the display does.
+        self.addCleanup(e2e.end_prefix_processes, self.prefix)
+
+    def env(self, **extra):
+        env = {"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8", "JVT_RUNEXIT_TEMP": e2e.windows_path(self.temp),
+               "JVT_STUB_REPORT": e2e.windows_path(self.report)}
+        env.update(extra)
+        return env
+
+    def start(self, args=()):
+        return e2e.start_windows(self.package_path, list(args), env=self.env(), prefix=self.prefix)
+
+    def box_texts(self, title):
+        return [value for key, value in e2e.window_info(title, self.prefix) if key == "text"]
+
+    def focused_text(self, title):
+        return e2e.focused_text(title, self.prefix)
+
+    def package(self, source, config, switches=(), name="pkg.exe"):
+        archive = e2e.make_archive(source, self.dir / (name + ".7z"), switches)
+        return e2e.make_package(self.dir / name, config, archive)
+
+    @staticmethod
+    def shot(name, window):
+        return e2e.screenshot_painted(SCREENSHOTS / name, window)
+
+    @staticmethod
+    def new_window(title, seen=()):
+        """The first window titled exactly so that is not one of those seen before."""
+        return e2e.wait_for(lambda: next((w for w in e2e.windows_titled(title) if w not in seen), None),
+                            "a new window titled %r" % title)
+
+    @staticmethod
+    def press(window, title, *keys):
+        """Presses the keys in the window (titled exactly so) until it has gone."""
+        e2e.until(lambda: e2e.key(window, *keys), lambda: window not in e2e.windows_titled(title),
+                  "%s gone after %s" % (title, "+".join(keys)))
+
+    def type_name(self, picker, title, name):
+        """Types the name into the picker's focused name field until the field holds it."""
+        def retype():
+            typed = self.focused_text(title) or ""
+            e2e.key(picker, "End", *["BackSpace"] * len(typed))
+            e2e.type_text(picker, name)
+        e2e.until(retype, lambda: self.focused_text(title) == name, "%r typed" % name)
+
+
+class OverwriteAndSuccessTest(QuestionsTestCase):
+    """An extract-only run into a folder that already holds one of the archive's files."""
+
+    TITLE = "Overwrite question test"
+
+    def setUp(self):
+        super().setUp()
+        self.source = self.dir / "source"
+        (self.source / "sub").mkdir(parents=True)
+        (self.source / "a.txt").write_text("from the archive\n")
+        (self.source / "sub" / "b.txt").write_text("below a folder\n")
+        self.out = self.dir / "out"
+        self.out.mkdir()
+        (self.out / "a.txt").write_text("the user's own\n")
+        (self.out / "mine.txt").write_text("not in the archive\n")
+        self.package_path = self.package(self.source, "[main]\nProductName=%s\n" % self.TITLE)
+
+    def test_enter_cancels_the_overwrite(self):
+        with self.start(["-x", e2e.windows_path(self.out)]) as run:
+            question = self.new_window(self.TITLE)
+            self.shot("overwrite-question.png", question)
+            self.assertEqual("Cancel", e2e.wait_for(lambda: self.focused_text(self.TITLE), "focus"),
+                             "Cancel is the default button")
+            self.press(question, self.TITLE, "Return")
+            code = run.wait(RUN_TIMEOUT_S)
+        self.assertEqual(USER_EXIT, code, run.result)
+        self.assertEqual("the user's own\n", (self.out / "a.txt").read_text())
+
+    def test_overwrite_all_then_the_link_opens_explorer_with_the_items_selected(self):
+        with self.start(["-x", e2e.windows_path(self.out)]) as run:
+            question = self.new_window(self.TITLE)
+            texts = e2e.wait_for(lambda: [t for t in self.box_texts(self.TITLE) if '"a.txt"' in t], "question text")
+            # The system's text, then the file's name without its folder, then the question.
+            self.assertEqual(['"a.txt"', "Overwrite all existing files?"],
+                             [line for line in texts[0].split("|") if line.strip()][1:])
+            e2e.until(lambda: e2e.key(question, "shift+Tab"),
+                      lambda: self.focused_text(self.TITLE) == "Overwrite all", "focus on Overwrite all")
+            self.press(question, self.TITLE, "Return")
+            success = self.new_window(self.TITLE, seen=[question])
+            self.assertEqual("from the archive\n", (self.out / "a.txt").read_text())
+            png = self.shot("extract-success.png", success)
+            # Other tests' windows may share the screen: the box goes on top before the click.
+            subprocess.run(["xdotool", "windowraise", str(success)], check=False)
+            point = link_point(png, success)
+            explorers = e2e.until(lambda: e2e.click_at(*point), lambda: e2e.windows_titled("out"),
+                                  "Explorer showing the folder")
+            self.shot("extract-success-explorer.png", explorers[0])
+            lists = e2e.wait_for(lambda: [line for line in e2e.window_info("out", self.prefix)
+                                          if line[0] in ("items", "selected")],
+                                 "Explorer's list")
+            # a.txt and sub of the archive, not the user's mine.txt nor sub\b.txt.
+            self.assertEqual([("items", "3"), ("selected", "2")], lists)
+            for explorer in explorers:
+                self.press(explorer, "out", "alt+F4")
+            self.assertTrue(run.running(), "the link does not close the box")
+            self.press(success, self.TITLE, "Return")
+            code = run.wait(RUN_TIMEOUT_S)
+        self.assertEqual(0, code, run.result)
+        self.assertEqual("below a folder\n", (self.out / "sub" / "b.txt").read_text())
+        self.assertEqual("not in the archive\n", (self.out / "mine.txt").read_text())
+
+
+class TargetFolderChoiceTest(QuestionsTestCase):
+    """ExtractOnly=1: the user confirms or changes the configured folder before extracting."""
+
+    TITLE = "Folder choice test"
+
+    def setUp(self):
+        super().setUp()
+        self.source = self.dir / "source"
+        self.source.mkdir()
+        (self.source / "a.txt").write_text("payload\n")
+        self.default = self.dir / "default"
+        (self.default / "chosen").mkdir(parents=True)
+        config = "[main]\nProductName=%s\nExtractOnly=1\nDefaultExtractDir=%s\n" % (
+            self.TITLE, e2e.windows_path(self.default))
+        self.package_path = self.package(self.source, config)
+
+    def test_cancelled_choice_ends_with_zero_and_extracts_nothing(self):
+        with self.start() as run:
+            picker = self.new_window(self.TITLE + PICKER_TITLE)
+            self.shot("target-folder-picker.png", picker)
+            self.press(picker, self.TITLE + PICKER_TITLE, "Escape")
+            code = run.wait(RUN_TIMEOUT_S)
+        self.assertEqual(0, code, run.result)
+        self.assertEqual(["chosen"], os.listdir(self.default))
+        self.assertEqual([], os.listdir(self.default / "chosen"))
+
+    def test_chosen_folder_is_used_as_it_is(self):
+        with self.start() as run:
+            picker = self.new_window(self.TITLE + PICKER_TITLE)
+            # The picker opens in the configured folder: its sub-folder is there by name.
+            self.type_name(picker, self.TITLE + PICKER_TITLE, "chosen")
+            self.press(picker, self.TITLE + PICKER_TITLE, "Return")
+            self.press(self.new_window(self.TITLE), self.TITLE, "Return")
+            code = run.wait(RUN_TIMEOUT_S)
+        self.assertEqual(0, code, run.result)
+        self.assertEqual(["a.txt"], os.listdir(self.default / "chosen"), "no random folder in extract-only mode")
+
+
+class DiskFullQuestionTest(QuestionsTestCase):
+    """The temporary folder on a drive of 8 MiB, an archive of 21 MiB, and a second drive that
+    has the most free space of all (so the picker opens at its root)."""
+
+    TITLE = "Disk-full question test"
+
+    def setUp(self):
+        super().setUp()
+        self.small_drive, self.small = self.map_drive("small", "8m")
+        self.big_drive, self.big = self.map_drive("big", "64T")
+        (self.big / "chosen").mkdir()
+        source = self.dir / "source"
+        source.mkdir()
+        (source / "setup.exe").write_bytes(pathlib.Path(e2e.stub_path()).read_bytes())
+        (source / "big.bin").write_bytes(os.urandom(BIG_FILE_SIZE))
+        # The question names the size of the whole archive, as the launcher words sizes.
+        self.needed = "(%.1f MB)" % ((BIG_FILE_SIZE + os.path.getsize(e2e.stub_path())) / MIB)
+        # The installer is told its folder: after the move it must be the new one.
+        config = "[main]\nProductName=%s\nSetupParams=[ExtractDir]\n" % self.TITLE
+        self.package_path = self.package(source, config, ["-m0=Copy"])
+
+    def map_drive(self, name, size):
+        """A tmpfs of this size mounted in the test's folder and mapped as a free drive letter of
+        the test's prefix; both go when the test ends. Skips the test where mounting is refused."""
+        folder = self.dir / name
+        folder.mkdir()
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", str(folder)],
+                                 capture_output=True)
+        if mounted.returncode != 0:
+            self.skipTest("cannot mount a file system here: %s" % mounted.stderr.decode().strip())
+        self.addCleanup(subprocess.run, ["umount", "-l", str(folder)], capture_output=True)
+        dosdevices = pathlib.Path(self.prefix) / "dosdevices"
+        for letter in "tuvwxyklmnopqrs":
+            link = dosdevices / (letter + ":")
+            try:
+                link.symlink_to(folder)
+            except FileExistsError:
+                continue
+            self.addCleanup(link.unlink)
+            return letter.upper() + ":", folder
+        self.skipTest("no free drive letter in the prefix")
+
+    def env(self, **extra):
+        return super().env(JVT_RUNEXIT_TEMP=self.small_drive + "\\", JVT_STUB_EXIT_CODE=str(INSTALLER_EXIT), **extra)
+
+    def confirm_question(self, shot_name=None):
+        """Confirms the disk-full question once it names the needed size; returns the picker."""
+        question = self.new_window(self.TITLE)
+        e2e.wait_for(lambda: any(self.needed in text for text in self.box_texts(self.TITLE)), "the needed size")
+        if shot_name:
+            self.shot(shot_name, question)
+        self.press(question, self.TITLE, "Return")
+        return self.new_window(self.TITLE + PICKER_TITLE)
+
+    def test_another_drive_takes_the_installation_to_its_exit_code(self):
+        with self.start() as run:
+            picker = self.confirm_question("disk-full-question.png")
+            self.shot("disk-full-picker.png", picker)
+            # The picker opens at the root of the drive with the most free space.
+            self.type_name(picker, self.TITLE + PICKER_TITLE, "chosen")
+            self.press(picker, self.TITLE + PICKER_TITLE, "Return")
+            code = run.wait(RUN_TIMEOUT_S)
+        self.assertEqual(INSTALLER_EXIT, code, run.result)
+        report = e2e.report_values(e2e.read_stub_report(self.report))
+        folder = report["cwd"].rstrip("\\") + "\\"
+        self.assertRegex(folder, r"^%s\\chosen\\zbl[a-z0-9]{8}\\$" % self.big_drive)
+        self.assertEqual(folder, report["arg1"], "[ExtractDir] names the new folder")
+        self.assertEqual([], os.listdir(self.small), "the full drive is left clean")
+        self.assertEqual([], os.listdir(self.big / "chosen"), "the new folder is removed after the installer")
+
+    def test_declined_question_says_why_and_fails(self):
+        with self.start() as run:
+            picker = self.confirm_question()
+            self.press(picker, self.TITLE + PICKER_TITLE, "Escape")
+            error = self.new_window(self.TITLE)
+            text = e2e.wait_for(lambda: next((t for t in self.box_texts(self.TITLE) if "(0x80070070)" in t), None),
+                                "the error box says why")
+            self.assertTrue(text.startswith("The installation files could not be extracted."), text)
+            self.shot("disk-full-declined-error.png", error)
+            self.press(error, self.TITLE, "Return")
+            code = run.wait(RUN_TIMEOUT_S)
+        self.assertEqual(SFX_E_EXTRACT, code, run.result)
+        self.assertEqual([], os.listdir(self.small))
+        self.assertFalse(self.report.exists())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
