@@ -1,5 +1,7 @@
 #include "CultureMatching.h"
 
+#include <jvtlib/text/StringUtils.h>
+
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/trim.hpp>
 
@@ -91,18 +93,13 @@ CString LanguagePart(const CString& tag)
     return boost::algorithm::trim_copy(tag.substr(0, tag.find(kSeparator)));
 }
 
-bool StartsWithNoCase(const CString& text, const CString& prefix)
-{
-    return text.size() >= prefix.size() && CultureNamesEqual(text.substr(0, prefix.size()), prefix);
-}
-
 // "de-AT", "zh-Hant" and "en-II" name one culture; "de" stands for every culture of it.
 bool MatchesCandidate(const CString& culture, const CString& candidate)
 {
     const bool regional = candidate.find(kSeparator, 1) != CString::npos;
     if (regional)
         return CultureNamesEqual(culture, candidate);
-    return culture.size() > candidate.size() && StartsWithNoCase(culture, candidate) &&
+    return culture.size() > candidate.size() && jvtlib::StartsWith(culture, candidate, false) &&
            culture[candidate.size()] == kSeparator;
 }
 } // namespace

@@ -34,9 +34,8 @@ int ShowMessageBox(const wchar_t* text, UINT type, bool mainWindowVisible, const
     BigMessageBoxFlags flags = BigMessageBoxFlags::FixedSize | BigMessageBoxFlags::FlashOwner;
     if (owner == nullptr)
         flags = flags | BigMessageBoxFlags::AppWindow;
-    const CWinApp* app = AfxGetApp();
-    const wchar_t* caption = app != nullptr ? app->m_pszAppName : nullptr;
-    return jvtlib::ShowBigMessageBox(owner, strings, caption, nullptr, text, type, flags);
+    // No caption: the box shows the application's name (the product).
+    return jvtlib::ShowBigMessageBox(owner, strings, nullptr, nullptr, text, type, flags);
 }
 } // namespace
 

@@ -37,13 +37,6 @@ enum OverwriteQuestionButton : int
 };
 constexpr int kSuccessOkButton = 1;
 
-// The caption of the boxes shown without the hook: the application's name (the product).
-const wchar_t* GetBoxCaption()
-{
-    CWinApp* app = AfxGetApp();
-    return app != nullptr ? app->m_pszAppName : nullptr;
-}
-
 } // namespace
 
 LRESULT CSelfExtractingDlg::OnAskOverwrite(WPARAM, LPARAM existingPath)
@@ -59,7 +52,8 @@ LRESULT CSelfExtractingDlg::OnAskOverwrite(WPARAM, LPARAM existingPath)
     const CString headline = jvtlib::GetSystemErrorText(ERROR_FILE_EXISTS);
     const CString text =
         ComposeOverwriteQuestion(reinterpret_cast<const wchar_t*>(existingPath), GetText(L"OverwriteAllQuestion"));
-    jvtlib::CBigMessageBox box(this, GetBoxCaption(), headline.c_str(), text.c_str(),
+    // No caption: the box shows the application's name (the product).
+    jvtlib::CBigMessageBox box(this, nullptr, headline.c_str(), text.c_str(),
                                jvtlib::BigMessageBoxIcon::Warning, jvtlib::BigMessageBoxFlags::FlashOwner);
     box.AddButton(kOverwriteAllButton, GetText(L"OverwriteAllButton"), false);
     box.AddButton(kCancelOverwriteButton, GetText(L"Cancel"), true);
@@ -126,7 +120,7 @@ void CSelfExtractingDlg::ShowExtractSuccess()
     }
 
     // Shown directly, not through the hook: it is the result of an extract-only run.
-    jvtlib::CBigMessageBox box(this, GetBoxCaption(), GetText(L"ExtractSuccess").c_str(), text.c_str(),
+    jvtlib::CBigMessageBox box(this, nullptr, GetText(L"ExtractSuccess").c_str(), text.c_str(),
                                jvtlib::BigMessageBoxIcon::Information, jvtlib::BigMessageBoxFlags::FlashOwner);
     box.AddButton(kSuccessOkButton, GetText(L"OK"), false);
     box.SetLinkHandler([this](std::wstring& target, std::wstring& shownText) {
