@@ -36,6 +36,7 @@ CHUNK = MIB
 BINARY_ROOTS = ("/usr/lib/x86_64-linux-gnu", "/usr/lib/gcc")
 TEXT_ROOTS = ("/usr/include", "/usr/share")
 XVFB_START_TIMEOUT_S = 10
+DESKTOP_START_TIMEOUT_S = 60
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
 
@@ -188,14 +189,21 @@ class Display:
 
 class WinePrefix:
     """A prefix of the benchmark's own in the build tree (the tests' prefix may be busy), whose
-    wineserver (and the desktop process it serves) keeps running for the whole benchmark, so
-    that no run pays for starting them and the runs stay comparable."""
+    wineserver and desktop keep running for the whole benchmark, so that no run pays for
+    starting them and the runs stay comparable.
+
+    Wine starts its desktop process with the first window of a session and ends it about a
+    second after the last window has gone: every launcher run (a windowed program, even with
+    its window hidden) would pay 0.2 to 0.3 s for a new desktop that a Windows session always
+    has, while the console archiver needs none. A small windowed program kept open holds the
+    desktop."""
 
     def __init__(self, build, env):
         root = build / "bench" / "wine"
         (root / "home").mkdir(parents=True, exist_ok=True)
         self.env = dict(env, WINEPREFIX=str(root / "prefix"), HOME=str(root / "home"), WINEDEBUG="-all",
                         WINEARCH="win64", WINEDLLOVERRIDES="mscoree,mshtml=")
+        self._desktop_holder = None
 
     def __enter__(self):
         # Creates the prefix if needed and lets that server end; the next one stays until it
@@ -204,10 +212,40 @@ class WinePrefix:
                        stderr=subprocess.DEVNULL)
         subprocess.run([WINESERVER, "-w"], env=self.env, check=True)
         subprocess.run([WINESERVER, "-p"], env=self.env, check=True)
+        self._desktop_holder = subprocess.Popen([WINE, "notepad"], env=self.env, stdin=subprocess.DEVNULL,
+                                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self._wait_for_desktop()
         return self
+
+    def _wait_for_desktop(self):
+        deadline = time.monotonic() + DESKTOP_START_TIMEOUT_S
+        while time.monotonic() < deadline:
+            if self._desktop_holder.poll() is not None:
+                sys.exit("the desktop holder (notepad) ended with %d" % self._desktop_holder.returncode)
+            if self._desktop_running():
+                return
+            time.sleep(0.1)
+        sys.exit("Wine's desktop did not start within %d s" % DESKTOP_START_TIMEOUT_S)
+
+    def _desktop_running(self):
+        """Whether this prefix's desktop process runs (other prefixes may have theirs)."""
+        wanted = ("WINEPREFIX=" + self.env["WINEPREFIX"]).encode()
+        for entry in pathlib.Path("/proc").iterdir():
+            if not entry.name.isdigit():
+                continue
+            try:
+                command = (entry / "cmdline").read_bytes()
+                if b"explorer.exe" in command and b"/desktop" in command:
+                    if wanted in (entry / "environ").read_bytes().split(b"\0"):
+                        return True
+            except OSError:
+                continue
+        return False
 
     def __exit__(self, *exc):
         subprocess.run([WINESERVER, "-k"], env=self.env)
+        if self._desktop_holder is not None:
+            self._desktop_holder.wait()
 
 
 def median(values):
