@@ -224,19 +224,14 @@ class DialogToolkitTest(DialogDriverTestCase):
         for language, (env, title, usage) in cases.items():
             with self.subTest(language), \
                     self.program("dialogs-defaults", DEFAULTS, [os.environ["JVT_LAUNCHER"], "-q", "/?"], env) as \
-                    (_, temp, full_env):
+                    (_, _, full_env):
                 window = e2e.find_window(title, timeout=REPORT_TIMEOUT_S)[0]
-                info_path = temp / "info.txt"
-                with open(info_path, "wb") as out:
-                    subprocess.run([e2e.WINE64, os.environ["JVT_WINDOW_INFO"], title], env=full_env,
-                                   stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.DEVNULL,
-                                   timeout=RUN_TIMEOUT_S)
-                lines = info_path.read_text(encoding="utf-8", errors="replace").splitlines()
-                self.assertIn("class=#32770", lines)
-                self.assertIn("child=richedit50w", [line.lower() for line in lines],
+                info = e2e.window_info(title, full_env["WINEPREFIX"])
+                self.assertIn(("class", "#32770"), info)
+                self.assertIn(("child", "richedit50w"), [(key, value.lower()) for key, value in info],
                               "a rich-text box, not the system's message box")
-                self.assertTrue(any(line.startswith("text=" + usage) for line in lines), lines)
-                fonts = dict(line.split("=", 1) for line in lines if "font=" in line)
+                self.assertTrue(any(key == "text" and value.startswith(usage) for key, value in info), info)
+                fonts = {key: value for key, value in info if key.endswith("font")}
                 if "font" in fonts:
                     self.assertEqual(fonts["message_font"], fonts["font"], "the system's message font")
                 e2e.screenshot_painted(SCREENSHOTS / ("help-%s.png" % language), window)
