@@ -382,8 +382,10 @@ def end_prefix_processes(prefix):
     """Ends every process of the private prefix. Its desktop process and the shell's COM
     servers live on the display of the program that started them: they must not outlive it,
     or the next program's calls into them fail ("RPC server unavailable")."""
-    subprocess.run([WINESERVER, "-k"], env=dict(os.environ, **prefix_env(prefix)), stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=TOOL_TIMEOUT_S)
+    # -k does not wait for the server to go; a program started meanwhile could still reach it.
+    for option in ("-k", "-w"):
+        subprocess.run([WINESERVER, option], env=dict(os.environ, **prefix_env(prefix)), stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=TOOL_TIMEOUT_S)
 
 
 def report_values(report):

@@ -15,6 +15,7 @@ import contextlib
 import os
 import pathlib
 import subprocess
+import sys
 import unittest
 
 import jvt_e2e as e2e
@@ -98,6 +99,13 @@ class DialogDriverTestCase(unittest.TestCase):
                 try:
                     yield process, temp, env
                     self.assertEqual(0, process.wait(RUN_TIMEOUT_S))
+                except BaseException:
+                    # What the program said tells why it did not do what the test waited for.
+                    state = "still runs" if process.poll() is None else "ended with %d" % process.returncode
+                    out.flush()
+                    print("%s %s; its output:\n%s" % (args[0], state, (temp / "program.out").read_text(
+                        errors="replace")), file=sys.stderr)
+                    raise
                 finally:
                     if process.poll() is None:
                         os.killpg(process.pid, 9)

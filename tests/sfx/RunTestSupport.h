@@ -23,7 +23,7 @@
 namespace sfx_test
 {
 
-constexpr DWORD kRunTimeoutMs = 120000;
+constexpr DWORD kRunTimeoutMs = 60000;
 
 using TempFolder = jvtlib_test::ScratchFolder;
 using jvtlib_test::Exists;

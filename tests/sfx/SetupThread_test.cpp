@@ -46,7 +46,7 @@ protected:
     void RunToTheEnd(const SetupThreadParams& params)
     {
         ASSERT_TRUE(m_thread.StartWithParams(params));
-        ASSERT_TRUE(m_window.PumpUntilEnd(kFinished));
+        ASSERT_TRUE(m_window.PumpUntilEnd(kFinished)) << "the setup thread posted no finished message";
         m_thread.Wait();
         NotifyWindow::PumpPending();
     }

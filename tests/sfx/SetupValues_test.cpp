@@ -83,7 +83,7 @@ TEST(SetupValuesFile, SetupThreadWritesItBeforeTheInstallerStarts)
     params.arguments = L"/c copy \"" + values + L"\" \"" + seen + L"\"";
     CSetupThread thread;
     ASSERT_TRUE(thread.StartWithParams(params));
-    ASSERT_TRUE(window.PumpUntilEnd({WM_SETUP_FINISHED}));
+    ASSERT_TRUE(window.PumpUntilEnd({WM_SETUP_FINISHED})) << "the setup thread posted no finished message";
     thread.Wait();
     EXPECT_EQ("ZBL_LOWER=lower\r\nZBL_TEST=Gr\xC3\xBC\xC3\x9F" "e\r\n", ReadAll(seen));
 }

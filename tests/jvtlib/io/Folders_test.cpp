@@ -64,7 +64,8 @@ enum class FolderLink
 };
 
 // Runs a Unix program in the folder under Wine and waits until done() holds. Wine's handle of
-// a Unix process does not wait for it, so the result is looked for instead.
+// a Unix process does not wait for it, so the result is looked for instead. False when there
+// is no such program (not Wine); a program that ran without the result fails the test.
 bool RunUnixCommand(const std::wstring& folder, const wchar_t* program, std::wstring commandLine,
                     const std::function<bool()>& done)
 {
@@ -76,15 +77,21 @@ bool RunUnixCommand(const std::wstring& folder, const wchar_t* program, std::wst
         return false;
     const jvtlib::UniqueHandle thread(process.hThread);
     const jvtlib::UniqueHandle processHandle(process.hProcess);
-    constexpr int kChecks = 50;
-    constexpr DWORD kCheckIntervalMilliseconds = 100;
-    for (int check = 0; check < kChecks; ++check)
+    // Bounds only a failure: a busy machine may take long to start the program.
+    constexpr ULONGLONG kResultTimeoutMs = 30000;
+    constexpr DWORD kCheckIntervalMs = 50;
+    const ULONGLONG deadline = ::GetTickCount64() + kResultTimeoutMs;
+    while (!done())
     {
-        if (done())
-            return true;
-        ::Sleep(kCheckIntervalMilliseconds);
+        if (::GetTickCount64() >= deadline)
+        {
+            ADD_FAILURE() << "\"" << commandLine.c_str() << "\" did not take effect within " << kResultTimeoutMs
+                          << " ms";
+            return false;
+        }
+        ::Sleep(kCheckIntervalMs);
     }
-    return false;
+    return true;
 }
 
 // Makes folder\name a link to the folder relativeTarget. Windows: a folder symbolic link

@@ -35,13 +35,22 @@ private:
     jvtlib::UniqueHandle m_handle{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
 };
 
-// Runs until a stop is requested, reporting that it started and that it ended.
+// Runs until a stop is requested, reporting that it started and that it ended. With hold,
+// Run also waits for release before it looks at the flag, so that the thread is certain to
+// be running when the test acts on it.
 class LoopUntilStopped : public jvtlib::CMfcWorkerThread
 {
 public:
-    ~LoopUntilStopped() override { Stop(true); }
+    LoopUntilStopped() { release.Set(); }
+    explicit LoopUntilStopped(bool /*hold*/) {}
+    ~LoopUntilStopped() override
+    {
+        release.Set();
+        Stop(true);
+    }
 
     Event started;
+    Event release;
     std::atomic<int> runs{0};
     std::atomic<bool> returned{false};
 
@@ -51,6 +60,7 @@ protected:
         returned = false;
         ++runs;
         started.Set();
+        release.WaitFor(INFINITE);
         while (!IsStopRequested())
             ::Sleep(1);
         returned = true;
@@ -58,6 +68,17 @@ protected:
     }
     void OnRunFailed() noexcept override {}
 };
+
+// True once the thread of the worker's last start has ended, within the test's time; a
+// worker that never ends fails the test instead of hanging it.
+::testing::AssertionResult EndsInTime(jvtlib::CMfcWorkerThread& worker)
+{
+    if (worker.GetThread() != nullptr &&
+        ::WaitForSingleObject(worker.GetThread()->m_hThread, kTestTimeoutMs) == WAIT_TIMEOUT)
+        return ::testing::AssertionFailure() << "the worker thread did not end within " << kTestTimeoutMs << " ms";
+    worker.Wait();
+    return ::testing::AssertionSuccess();
+}
 
 // Sends one message to a window of the creator thread and ends with the reply.
 class AskCreator : public jvtlib::CMfcWorkerThread
@@ -177,7 +198,7 @@ TEST(MfcWorkerThread, WhatRunThrowsIsKeptAndTheFailureHookEndsTheRun)
         SCOPED_TRACE(c.name);
         RunsBody worker(c.body);
         ASSERT_TRUE(worker.Start(0, 0, nullptr));
-        worker.Wait();
+        ASSERT_TRUE(EndsInTime(worker));
 
         ASSERT_NE(nullptr, worker.GetException());
         EXPECT_EQ(c.expected, WhatOf(worker.GetException()));
@@ -196,12 +217,12 @@ TEST(MfcWorkerThread, RunThatReturnsLeavesNoFailureAndTheNextStartClearsOne)
         return 0;
     });
     ASSERT_TRUE(worker.Start(0, 0, nullptr));
-    worker.Wait();
+    ASSERT_TRUE(EndsInTime(worker));
     ASSERT_NE(nullptr, worker.GetException());
 
     fail = false;
     ASSERT_TRUE(worker.Start(0, 0, nullptr));
-    worker.Wait();
+    ASSERT_TRUE(EndsInTime(worker));
     EXPECT_EQ(nullptr, worker.GetException()) << "the failure belongs to the run that had it";
     EXPECT_EQ(1, worker.failuresReported);
     EXPECT_EQ(0u, ExitCodeOf(worker));
@@ -231,7 +252,8 @@ TEST(MfcWorkerThread, StartStopAndRestart)
 
 TEST(MfcWorkerThread, StartWhileRunningChangesNothing)
 {
-    LoopUntilStopped worker;
+    // Held inside Run: the stop below cannot end the thread before the second start.
+    LoopUntilStopped worker(true);
     ASSERT_TRUE(worker.Start(0, 0, nullptr));
     ASSERT_TRUE(worker.started.WaitFor(kTestTimeoutMs));
     CWinThread* const running = worker.GetThread();
@@ -241,7 +263,8 @@ TEST(MfcWorkerThread, StartWhileRunningChangesNothing)
     EXPECT_EQ(running, worker.GetThread());
     EXPECT_TRUE(worker.IsStopRequested()) << "a refused start must not clear the flag";
 
-    worker.Wait();
+    worker.release.Set();
+    ASSERT_TRUE(EndsInTime(worker));
     EXPECT_TRUE(worker.returned);
     EXPECT_EQ(1, worker.runs);
 }
@@ -259,7 +282,11 @@ TEST(MfcWorkerThread, SuspendedStartRunsOnlyWhenResumed)
 {
     LoopUntilStopped worker;
     ASSERT_TRUE(worker.Start(CREATE_SUSPENDED, 0, nullptr));
-    EXPECT_FALSE(worker.started.WaitFor(100));
+    // The previous suspend count tells that the thread is held, without waiting to see.
+    const HANDLE thread = worker.GetThread()->m_hThread;
+    EXPECT_EQ(1u, ::SuspendThread(thread));
+    EXPECT_EQ(2u, ::ResumeThread(thread));
+    EXPECT_FALSE(worker.started.WaitFor(0));
     worker.GetThread()->ResumeThread();
     EXPECT_TRUE(worker.started.WaitFor(kTestTimeoutMs));
 }
