@@ -358,7 +358,8 @@ def private_prefix(name, registry=()):
     """A Wine prefix of this build tree beside the shared one, made once (under a lock, as the
     shared one) with the registry values set: (key, value, type, data) each. A test that needs
     a desktop no other test shares, or changes the prefix, runs its programs there."""
-    prefix = _setting("JVT_WINEPREFIX") + "-" + name
+    shared = _setting("JVT_WINEPREFIX")
+    prefix = shared + "-" + name
     ready = pathlib.Path(prefix) / ".jvt-ready"
     if ready.exists():
         return prefix
@@ -370,12 +371,31 @@ def private_prefix(name, registry=()):
             def wine(*args):
                 subprocess.run([WINE64, *args], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL, timeout=TOOL_TIMEOUT_S)
-            wine("wineboot", "-i")
+            shutil.rmtree(prefix, ignore_errors=True)  # what an interrupted run left
+            if os.path.isdir(shared + "-template"):
+                _copy_prefix(shared + "-template", prefix, os.path.join(os.path.dirname(shared), "home"),
+                             prefix + "-home")
+            else:
+                wine("wineboot", "-i")
             for key, value, kind, data in registry:
                 wine("reg", "add", key, "/v", value, "/t", kind, "/d", data, "/f")
             subprocess.run([WINESERVER, "-w"], env=env, timeout=TOOL_TIMEOUT_S)
             ready.touch()
     return prefix
+
+
+def _copy_prefix(template, prefix, template_home, home):
+    """The prefix as a copy of the build tree's pristine one (wine-run.sh makes it). Wine links
+    the profile folders of C:\\users\\<user> into the home it was made with: they move to the
+    prefix's own."""
+    _run_tool(["cp", "-a", template, prefix])
+    for folder, subfolders, files in os.walk(os.path.join(prefix, "drive_c", "users")):
+        for name in subfolders + files:
+            path = os.path.join(folder, name)
+            target = os.readlink(path) if os.path.islink(path) else ""
+            if target == template_home or target.startswith(template_home + "/"):
+                os.remove(path)
+                os.symlink(home + target[len(template_home):], path)
 
 
 def end_prefix_processes(prefix):
