@@ -12,7 +12,10 @@ Peers (--peer):
   7zz       Debian's native 7zz (Wine's costs included on the launcher's side only).
 
     scripts/bench_extract.py [--peer archiver] [--build build/x86_64] [--size-mib 1024]
-                             [--ppmd-size-mib 256] [--runs 5] [--keep]
+                             [--ppmd-size-mib 256] [--runs 5] [--signed] [--keep]
+
+--signed times packages signed as shipped ones are (osslsigncode, a certificate made for the
+run): the launcher then takes its length from the signature instead of the length record.
 
 Needs a built x86_64 tree (scripts/build.sh x86_64). Not a test: it only prints figures.
 """
@@ -248,6 +251,23 @@ class WinePrefix:
             self._desktop_holder.wait()
 
 
+def make_signing_key(folder):
+    """A self-made code-signing certificate and its key, for this run only."""
+    key, cert = folder / "sign-key.pem", folder / "sign-cert.pem"
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                    "/CN=Jvt Benchmark Signer", "-keyout", str(key), "-out", str(cert)], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return key, cert
+
+
+def sign(package, signing_key):
+    key, cert = signing_key
+    signed = package.with_name("signed-" + package.name)
+    subprocess.run(["osslsigncode", "sign", "-certs", str(cert), "-key", str(key), "-in", str(package),
+                    "-out", str(signed)], check=True, stdout=subprocess.DEVNULL)
+    signed.replace(package)
+
+
 def median(values):
     return statistics.median(values) if values else float("nan")
 
@@ -259,6 +279,7 @@ def main():
     parser.add_argument("--size-mib", type=int, default=1024, help="size of each LZMA2 shape")
     parser.add_argument("--ppmd-size-mib", type=int, default=256, help="size of the PPMd shape")
     parser.add_argument("--runs", type=int, default=5, help="paired runs per shape, after one warm-up pair")
+    parser.add_argument("--signed", action="store_true", help="sign the packages, as shipped ones are")
     parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
     args = parser.parse_args()
 
@@ -277,7 +298,10 @@ def main():
         ("PPMd, %d small files" % small_files, "PPMd", small_files, args.ppmd_size_mib * MIB // small_files),
     )
     scratch = pathlib.Path(tempfile.mkdtemp(prefix="jvt-bench-", dir=build))
+    signing_key = make_signing_key(scratch) if args.signed else None
     content = Content()
+    if signing_key:
+        print("packages signed with a certificate made for this run")
     print("%-26s %6s %10s %10s %7s %12s %12s" % ("archive", "files", "launcher", args.peer, "ratio",
                                                  "launcher MiB", "peer MiB"))
     print("%-26s %6s %10s %10s %7s %12s %12s" % ("", "", "[s]", "[s]", "median", "peak", "peak"))
@@ -298,6 +322,8 @@ def main():
                     config.write_text("[main]\n")
                     subprocess.run([str(packsfx), "--launcher", str(launcher), "--config", str(config),
                                     "--archive", str(archive), "--output", str(package)], check=True)
+                    if signing_key:
+                        sign(package, signing_key)
 
                     out = case / "out"
                     ours = [WINE, str(package), "-x", windows_path(out), "-q"]

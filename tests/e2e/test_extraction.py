@@ -125,7 +125,10 @@ class PasswordTest(ExtractionTestCase):
         (self.source / "secret.txt").write_text("the data\n" * 1000)
 
     def answer_password(self, package, out, password):
-        with e2e.Xvfb(), e2e.start_windows(package, ["-x", e2e.windows_path(out), "-q"], env=self.env()) as run:
+        # A desktop of its own: the typed password must not go to another test's window that
+        # came to the front meanwhile.
+        with e2e.Xvfb(), e2e.start_windows(package, ["-x", e2e.windows_path(out), "-q"], env=self.env(),
+                                           own_desktop=True) as run:
             window = e2e.find_window("Setup Self-Extractor", timeout=120)[0]
             e2e.type_text(window, password)
             e2e.key(window, "Return")
