@@ -8,6 +8,7 @@
 
 #include <jvtlib/io/Paths.h>
 #include <jvtlib/sys/CommandLineQuoting.h>
+#include <jvtlib/sys/ScopeExit.h>
 #include <jvtlib/sys/WindowsVersion.h>
 #include <jvtlib/text/Base64.h>
 #include <jvtlib/text/Utf8.h>
@@ -115,8 +116,10 @@ int CApp::RunExtraction()
     const SfxSettings settings = BuildSettings();
     CSelfExtractingDlg dialog(nullptr, settings, &m_strings);
     // The message-box hook decides by the main window's visibility how its boxes are owned.
+    // Cleared on every way out, before the dialog goes: an exception from DoModal would
+    // otherwise leave the hook and the framework's last DestroyWindow a destroyed dialog.
     m_pMainWnd = &dialog;
+    const jvtlib::ScopeExit clearMainWindow([this]() noexcept { m_pMainWnd = nullptr; });
     dialog.DoModal();
-    m_pMainWnd = nullptr;
     return dialog.GetExitCode();
 }

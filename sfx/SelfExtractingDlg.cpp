@@ -120,12 +120,20 @@ UINT CSelfExtractingDlg::GetDialogTemplateId(const SfxSettings& settings) noexce
 INT_PTR CSelfExtractingDlg::DoModal()
 {
     if (m_settings.uiLevel > UiLevel::Minimal)
-        return jvtlib::CVistaDialog::DoModal();  // the first show posts the start message
+    {
+        const INT_PTR result = jvtlib::CVistaDialog::DoModal();  // the first show posts the start message
+        if (!m_windowCreated)
+            ReportNoWindow();
+        return result;
+    }
 
     // The templates lack WS_VISIBLE, and the loop runs without MLF_SHOWONIDLE: the window
     // is never shown.
     if (!Create(GetTemplateId(), m_pParentWnd))
+    {
+        ReportNoWindow();
         return 0;
+    }
     PostStartOnce();
     const int result = RunModalLoop(0);
     DestroyWindow();
@@ -140,8 +148,16 @@ void CSelfExtractingDlg::DoDataExchange(CDataExchange* exchange)
         DDX_Control(exchange, IDC_LARGE_ICON, m_iconControl);
 }
 
+void CSelfExtractingDlg::ReportNoWindow()
+{
+    // Nothing ran: a script must not read the run as a success.
+    m_exitCode = exit_code::kExtractFailed;
+    AfxMessageBox(GetText(L"SfxErrorExtract"), MB_ICONERROR);
+}
+
 BOOL CSelfExtractingDlg::OnInitDialog()
 {
+    m_windowCreated = true;
     jvtlib::CVistaDialog::OnInitDialog();
     // An elevated window still receives the shell's message.
     jvtlib::CallChangeWindowMessageFilterEx(m_hWnd, g_taskbarButtonCreatedMessage, jvtlib::kMessageFilterAllow,

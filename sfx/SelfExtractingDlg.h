@@ -41,7 +41,8 @@ public:
 
     // Runs the whole run: the ordinary modal run above UiLevel::Minimal, otherwise a hidden
     // window in its own modal loop. IDOK or IDCANCEL from the ending EndDialog; 0 when the
-    // hidden window could not be created. The run's result is GetExitCode().
+    // hidden window, -1 when the shown one could not be created (the run then ends with
+    // SFX_E_EXTRACT after an error box). The run's result is GetExitCode().
     INT_PTR DoModal() override;
 
     // The process exit code of the run; 0 until a handler sets it.
@@ -104,6 +105,8 @@ private:
     CString GetText(const wchar_t* key) const;
     bool IsPrettyTemplate() const noexcept;
     void PostStartOnce();
+    // The window could not be created: the error box, and SFX_E_EXTRACT as the exit code.
+    void ReportNoWindow();
     void InitPrettyWindow(double scale);
     void StartExtraction();
     void StartSetup();
@@ -125,6 +128,9 @@ private:
     CStatic m_iconControl;
     CFont m_boldFont;
     bool m_startPosted = false;
+    // OnInitDialog ran. The framework's modal run returns -1 both when the window could not
+    // be created and when WM_QUIT ended the loop; only the first never gets here.
+    bool m_windowCreated = false;
     // The disk-full question chose another folder; read and cleared on WM_EXTRACT_FAILED.
     bool m_retryRequested = false;
 };

@@ -6,8 +6,12 @@
 #include <jvtlib/io/Paths.h>
 #include <jvtlib/text/Base64.h>
 
+#include <mfc/OccManager.h>
+#include <mfc/WinApp.h>
+
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 namespace
@@ -175,6 +179,50 @@ TEST(RunSettings, ForwardedArgumentsAreQuotedAndAppended)
 
     ConfiguredApp off(L"[main]\nForwardOwnParameters=0\n", {L"/qb", L"-dlmaddondir", L"C:\\a"});
     EXPECT_EQ(L" -x " + Widen(jvtlib::Base64Encode("/AddonDir \"C:\\a\"")), off.app.BuildSettings().setupParameters);
+}
+
+// Fails every dialog before its window exists, as an exhausted memory would in the font
+// manager's template copy, and remembers which main window the framework had at that moment.
+class FailingOccManager : public COccManager
+{
+public:
+    explicit FailingOccManager(CWnd** mainWindowSeen) : m_mainWindowSeen(mainWindowSeen) {}
+
+    const DLGTEMPLATE* PreCreateDialog(_AFX_OCC_DIALOG_INFO*, const DLGTEMPLATE*) override
+    {
+        *m_mainWindowSeen = AfxGetThread()->m_pMainWnd;
+        throw std::bad_alloc();
+    }
+
+private:
+    CWnd** m_mainWindowSeen;
+};
+
+// Installs the failing manager for one test; afterwards dialogs are made as without one.
+struct FailingDialogs
+{
+    explicit FailingDialogs(CWnd** mainWindowSeen) { AfxEnableControlContainer(new FailingOccManager(mainWindowSeen)); }
+    ~FailingDialogs() { AfxEnableControlContainer(new COccManager); }
+    FailingDialogs(const FailingDialogs&) = delete;
+    FailingDialogs& operator=(const FailingDialogs&) = delete;
+};
+
+TEST(RunSettings, RunThatThrowsLeavesNoMainWindowBehind)
+{
+    // The shown and the hidden progress window.
+    for (const wchar_t* level : {L"-qb", L"-qm"})
+    {
+        SCOPED_TRACE(testing::Message() << level);
+        ConfiguredApp run(L"", {level});
+        CWnd* mainWindowSeen = nullptr;
+        {
+            const FailingDialogs failing(&mainWindowSeen);
+            EXPECT_THROW(run.app.RunExtraction(), std::bad_alloc);
+        }
+        EXPECT_NE(nullptr, mainWindowSeen) << "the progress dialog is the main window while it runs";
+        // The caller's error box and the framework's DestroyWindow would reach the destroyed dialog.
+        EXPECT_EQ(nullptr, run.app.m_pMainWnd) << "the main window outlived the run's dialog";
+    }
 }
 
 TEST(ExtractFolder, RandomNamesHaveTheirShape)

@@ -296,6 +296,30 @@ TEST_F(SelfExtractingDlgTest, ShownRunPostsTheStartOnFirstShowOnly)
     }
 }
 
+TEST_F(SelfExtractingDlgTest, WindowThatCannotBeCreatedEndsWithExtractFailedAndSaysWhy)
+{
+    // The shown run (the framework's modal run) and the hidden one (its own creation); the
+    // hook decides by the level whether the box shows.
+    for (const UiLevel level : {UiLevel::Normal, UiLevel::Basic, UiLevel::Minimal, UiLevel::Silent})
+    {
+        SCOPED_TRACE(static_cast<int>(level));
+        m_settings.uiLevel = level;
+        m_app.boxes.clear();
+        CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+        // Both templates name the dialog's own class: without it no window can be made.
+        ASSERT_TRUE(::UnregisterClassW(L"" SFX_DIALOG_CLASS_NAME, ::GetModuleHandleW(nullptr)));
+
+        const INT_PTR result = dialog.DoModal();
+        EXPECT_NE(IDOK, result);
+        EXPECT_NE(IDCANCEL, result);
+        EXPECT_EQ(0, dialog.m_startCount);
+        EXPECT_EQ(exit_code::kExtractFailed, dialog.GetExitCode()) << "a run that did nothing must not succeed";
+        ASSERT_EQ(1u, m_app.boxes.size());
+        EXPECT_EQ(L"The installation files could not be extracted.", m_app.boxes[0].text);
+        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes[0].type & MB_ICONMASK);
+    }
+}
+
 TEST_F(SelfExtractingDlgTest, ProgressIsRepliedBeforeTheWindowChanges)
 {
     CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);

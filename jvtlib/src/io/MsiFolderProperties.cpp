@@ -29,14 +29,16 @@ struct FixedFolder
     int csidl;
 };
 
-// "AdminToolsFolder" is the all-users folder, "WIX_DIR_ADMINTOOLS" the per-user one.
+// The desktop, Start-menu and template rows name the all-users folders, as Windows Installer
+// resolves them for a per-machine installation (which a package started elevated is).
+// "AdminToolsFolder" is the all-users folder too, "WIX_DIR_ADMINTOOLS" the per-user one.
 constexpr FixedFolder kFixedFolders[] = {
     {L"AdminToolsFolder", CSIDL_COMMON_ADMINTOOLS},
     {L"AppDataFolder", CSIDL_APPDATA},
     {L"CommonAppDataFolder", CSIDL_COMMON_APPDATA},
     {kCommonFiles64Folder, kNoCsidl},
     {kCommonFilesFolder, CSIDL_PROGRAM_FILES_COMMON},
-    {L"DesktopFolder", CSIDL_DESKTOPDIRECTORY},
+    {L"DesktopFolder", CSIDL_COMMON_DESKTOPDIRECTORY},
     {L"FavoritesFolder", CSIDL_FAVORITES},
     {L"FontsFolder", CSIDL_FONTS},
     {L"LocalAppDataFolder", CSIDL_LOCAL_APPDATA},
@@ -44,15 +46,15 @@ constexpr FixedFolder kFixedFolders[] = {
     {L"PersonalFolder", CSIDL_PERSONAL},
     {kProgramFiles64Folder, kNoCsidl},
     {kProgramFilesFolder, CSIDL_PROGRAM_FILES},
-    {L"ProgramMenuFolder", CSIDL_PROGRAMS},
+    {L"ProgramMenuFolder", CSIDL_COMMON_PROGRAMS},
     {L"SendToFolder", CSIDL_SENDTO},
-    {L"StartMenuFolder", CSIDL_STARTMENU},
-    {L"StartupFolder", CSIDL_STARTUP},
+    {L"StartMenuFolder", CSIDL_COMMON_STARTMENU},
+    {L"StartupFolder", CSIDL_COMMON_STARTUP},
     {L"System16Folder", kNoCsidl},
     {L"System64Folder", kNoCsidl},
     {kSystemFolder, kNoCsidl},
     {kTempFolder, kNoCsidl},
-    {L"TemplateFolder", CSIDL_TEMPLATES},
+    {L"TemplateFolder", CSIDL_COMMON_TEMPLATES},
     {L"WIX_DIR_ADMINTOOLS", CSIDL_ADMINTOOLS},
     {L"WIX_DIR_ALTSTARTUP", CSIDL_ALTSTARTUP},
     {L"WIX_DIR_CDBURN_AREA", CSIDL_CDBURN_AREA},

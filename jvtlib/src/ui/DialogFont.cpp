@@ -18,13 +18,21 @@ bool GetMessageBoxFont(LOGFONTW* font, WORD* pointSize) noexcept
     metrics.cbSize = kNonClientMetricsSize;
     if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, kNonClientMetricsSize, &metrics, 0))
         return false;
-    *font = metrics.lfMessageFont;
-    if (font->lfHeight < 0)
-        font->lfHeight = -font->lfHeight;
     HDC screen = ::GetDC(nullptr);
     const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
     if (screen != nullptr)
         ::ReleaseDC(nullptr, screen);
+    return MessageFontAtResolution(metrics.lfMessageFont, dpi, font, pointSize);
+}
+
+bool MessageFontAtResolution(const LOGFONTW& messageFont, int dpi, LOGFONTW* font, WORD* pointSize) noexcept
+{
+    // Without a screen DC there is no resolution, and MulDiv by 0 gives -1, a 65535-point font.
+    if (dpi <= 0)
+        return false;
+    *font = messageFont;
+    if (font->lfHeight < 0)
+        font->lfHeight = -font->lfHeight;
     *pointSize = static_cast<WORD>(::MulDiv(font->lfHeight, kPointsPerInch, dpi));
     return true;
 }

@@ -16,6 +16,8 @@ struct ThemeApiCleanup
 {
     ~ThemeApiCleanup()
     {
+        // A first call after this point loads nothing: no one would be left to free it.
+        std::call_once(g_loadOnce, [] {});
         delete g_themeApi;
         g_themeApi = nullptr;
     }
@@ -52,56 +54,61 @@ ThemeApi::ThemeApi(unsigned flags)
     LookUp(module, "IsThemeBackgroundPartiallyTransparent", m_isThemeBackgroundPartiallyTransparent);
 }
 
-const ThemeApi& ThemeApi::Get()
+const ThemeApi* ThemeApi::Get()
 {
     std::call_once(g_loadOnce, &LoadThemeApiOnce);
-    return *g_themeApi;
+    // Null once the exit-time clean-up has run: a later static destructor (a window or a theme
+    // handle going away) still calls in, and is answered as without the library.
+    return g_themeApi;
 }
 
 HTHEME ThemeApi::OpenThemeData(HWND window, const wchar_t* classList)
 {
-    const ThemeApi& api = Get();
-    return api.m_openThemeData != nullptr ? api.m_openThemeData(window, classList) : nullptr;
+    const ThemeApi* api = Get();
+    return api != nullptr && api->m_openThemeData != nullptr ? api->m_openThemeData(window, classList) : nullptr;
 }
 
 HRESULT ThemeApi::CloseThemeData(HTHEME theme)
 {
-    const ThemeApi& api = Get();
-    return api.m_closeThemeData != nullptr ? api.m_closeThemeData(theme) : kMissing;
+    const ThemeApi* api = Get();
+    return api != nullptr && api->m_closeThemeData != nullptr ? api->m_closeThemeData(theme) : kMissing;
 }
 
 BOOL ThemeApi::IsThemeActive()
 {
-    const ThemeApi& api = Get();
-    return api.m_isThemeActive != nullptr ? api.m_isThemeActive() : FALSE;
+    const ThemeApi* api = Get();
+    return api != nullptr && api->m_isThemeActive != nullptr ? api->m_isThemeActive() : FALSE;
 }
 
 HRESULT ThemeApi::GetThemeInt(HTHEME theme, int part, int state, int property, int* value)
 {
-    const ThemeApi& api = Get();
-    return api.m_getThemeInt != nullptr ? api.m_getThemeInt(theme, part, state, property, value) : kMissing;
+    const ThemeApi* api = Get();
+    return api != nullptr && api->m_getThemeInt != nullptr ? api->m_getThemeInt(theme, part, state, property, value)
+                                                           : kMissing;
 }
 
 HRESULT ThemeApi::DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect,
                                       const RECT* clipRect)
 {
-    const ThemeApi& api = Get();
-    return api.m_drawThemeBackground != nullptr ? api.m_drawThemeBackground(theme, dc, part, state, rect, clipRect)
-                                                : kMissing;
+    const ThemeApi* api = Get();
+    return api != nullptr && api->m_drawThemeBackground != nullptr
+        ? api->m_drawThemeBackground(theme, dc, part, state, rect, clipRect)
+        : kMissing;
 }
 
 HRESULT ThemeApi::DrawThemeParentBackground(HWND window, HDC dc, const RECT* rect)
 {
-    const ThemeApi& api = Get();
-    return api.m_drawThemeParentBackground != nullptr ? api.m_drawThemeParentBackground(window, dc, const_cast<RECT*>(rect))
-                                                      : kMissing;
+    const ThemeApi* api = Get();
+    return api != nullptr && api->m_drawThemeParentBackground != nullptr
+        ? api->m_drawThemeParentBackground(window, dc, const_cast<RECT*>(rect))
+        : kMissing;
 }
 
 BOOL ThemeApi::IsThemeBackgroundPartiallyTransparent(HTHEME theme, int part, int state)
 {
-    const ThemeApi& api = Get();
-    return api.m_isThemeBackgroundPartiallyTransparent != nullptr
-        ? api.m_isThemeBackgroundPartiallyTransparent(theme, part, state)
+    const ThemeApi* api = Get();
+    return api != nullptr && api->m_isThemeBackgroundPartiallyTransparent != nullptr
+        ? api->m_isThemeBackgroundPartiallyTransparent(theme, part, state)
         : FALSE;
 }
 

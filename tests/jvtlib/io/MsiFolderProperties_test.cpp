@@ -9,6 +9,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,19 +17,94 @@
 namespace
 {
 
-const std::vector<CString> kExpectedNames = {
-    L"AdminToolsFolder", L"AppDataFolder", L"CommonAppDataFolder", L"CommonFiles6432Folder",
-    L"CommonFiles64Folder", L"CommonFilesFolder", L"DesktopFolder", L"FavoritesFolder", L"FontsFolder",
-    L"LocalAppDataFolder", L"MyPicturesFolder", L"PersonalFolder", L"ProgramFiles6432Folder",
-    L"ProgramFiles64Folder", L"ProgramFilesFolder", L"ProgramMenuFolder", L"SendToFolder", L"StartMenuFolder",
-    L"StartupFolder", L"System16Folder", L"System64Folder", L"SystemFolder", L"TempFolder", L"TemplateFolder",
-    L"WIX_DIR_ADMINTOOLS", L"WIX_DIR_ALTSTARTUP", L"WIX_DIR_CDBURN_AREA", L"WIX_DIR_COMMON_ADMINTOOLS",
-    L"WIX_DIR_COMMON_ALTSTARTUP", L"WIX_DIR_COMMON_DOCUMENTS", L"WIX_DIR_COMMON_FAVORITES",
-    L"WIX_DIR_COMMON_MUSIC", L"WIX_DIR_COMMON_PICTURES", L"WIX_DIR_COMMON_VIDEO", L"WIX_DIR_COOKIES",
-    L"WIX_DIR_DESKTOP", L"WIX_DIR_HISTORY", L"WIX_DIR_INTERNET_CACHE", L"WIX_DIR_MYMUSIC",
-    L"WIX_DIR_MYPICTURES", L"WIX_DIR_MYVIDEO", L"WIX_DIR_NETHOOD", L"WIX_DIR_PERSONAL", L"WIX_DIR_PRINTHOOD",
-    L"WIX_DIR_PROFILE", L"WIX_DIR_RECENT", L"WIX_DIR_RESOURCES", L"WindowsFolder", L"WindowsVolume",
+using jvtlib::MsiFolderEntry;
+
+constexpr MsiFolderEntry Shell(int csidl)
+{
+    return MsiFolderEntry{csidl, nullptr};
+}
+constexpr MsiFolderEntry Variable(const wchar_t* name)
+{
+    return MsiFolderEntry{jvtlib::kNoCsidl, name};
+}
+constexpr MsiFolderEntry kNothing{};
+
+// One row of the table as 32-bit and as 64-bit Windows build it.
+struct ExpectedRow
+{
+    constexpr ExpectedRow(const wchar_t* name_, MsiFolderEntry both) : name(name_), on32Bit(both), on64Bit(both) {}
+    constexpr ExpectedRow(const wchar_t* name_, MsiFolderEntry on32Bit_, MsiFolderEntry on64Bit_)
+        : name(name_), on32Bit(on32Bit_), on64Bit(on64Bit_)
+    {
+    }
+    const wchar_t* name;
+    MsiFolderEntry on32Bit;
+    MsiFolderEntry on64Bit;
 };
+
+// Every row, in key order. The desktop, Start-menu and template rows are the all-users
+// folders, as for a per-machine installation.
+const ExpectedRow kRows[] = {
+    {L"AdminToolsFolder", Shell(CSIDL_COMMON_ADMINTOOLS)},
+    {L"AppDataFolder", Shell(CSIDL_APPDATA)},
+    {L"CommonAppDataFolder", Shell(CSIDL_COMMON_APPDATA)},
+    {L"CommonFiles6432Folder", Shell(CSIDL_PROGRAM_FILES_COMMON), Variable(L"CommonProgramW6432")},
+    {L"CommonFiles64Folder", kNothing, Variable(L"CommonProgramW6432")},
+    {L"CommonFilesFolder", Shell(CSIDL_PROGRAM_FILES_COMMON)},
+    {L"DesktopFolder", Shell(CSIDL_COMMON_DESKTOPDIRECTORY)},
+    {L"FavoritesFolder", Shell(CSIDL_FAVORITES)},
+    {L"FontsFolder", Shell(CSIDL_FONTS)},
+    {L"LocalAppDataFolder", Shell(CSIDL_LOCAL_APPDATA)},
+    {L"MyPicturesFolder", Shell(CSIDL_MYPICTURES)},
+    {L"PersonalFolder", Shell(CSIDL_PERSONAL)},
+    {L"ProgramFiles6432Folder", Shell(CSIDL_PROGRAM_FILES), Variable(L"ProgramW6432")},
+    {L"ProgramFiles64Folder", kNothing, Variable(L"ProgramW6432")},
+    {L"ProgramFilesFolder", Shell(CSIDL_PROGRAM_FILES)},
+    {L"ProgramMenuFolder", Shell(CSIDL_COMMON_PROGRAMS)},
+    {L"SendToFolder", Shell(CSIDL_SENDTO)},
+    {L"StartMenuFolder", Shell(CSIDL_COMMON_STARTMENU)},
+    {L"StartupFolder", Shell(CSIDL_COMMON_STARTUP)},
+    {L"System16Folder", kNothing},
+    {L"System64Folder", kNothing},
+    {L"SystemFolder", kNothing},
+    {L"TempFolder", kNothing},
+    {L"TemplateFolder", Shell(CSIDL_COMMON_TEMPLATES)},
+    {L"WIX_DIR_ADMINTOOLS", Shell(CSIDL_ADMINTOOLS)},
+    {L"WIX_DIR_ALTSTARTUP", Shell(CSIDL_ALTSTARTUP)},
+    {L"WIX_DIR_CDBURN_AREA", Shell(CSIDL_CDBURN_AREA)},
+    {L"WIX_DIR_COMMON_ADMINTOOLS", Shell(CSIDL_COMMON_ADMINTOOLS)},
+    {L"WIX_DIR_COMMON_ALTSTARTUP", Shell(CSIDL_COMMON_ALTSTARTUP)},
+    {L"WIX_DIR_COMMON_DOCUMENTS", Shell(CSIDL_COMMON_DOCUMENTS)},
+    {L"WIX_DIR_COMMON_FAVORITES", Shell(CSIDL_COMMON_FAVORITES)},
+    {L"WIX_DIR_COMMON_MUSIC", Shell(CSIDL_COMMON_MUSIC)},
+    {L"WIX_DIR_COMMON_PICTURES", Shell(CSIDL_COMMON_PICTURES)},
+    {L"WIX_DIR_COMMON_VIDEO", Shell(CSIDL_COMMON_VIDEO)},
+    {L"WIX_DIR_COOKIES", Shell(CSIDL_COOKIES)},
+    {L"WIX_DIR_DESKTOP", Shell(CSIDL_DESKTOP)},
+    {L"WIX_DIR_HISTORY", Shell(CSIDL_HISTORY)},
+    {L"WIX_DIR_INTERNET_CACHE", Shell(CSIDL_INTERNET_CACHE)},
+    {L"WIX_DIR_MYMUSIC", Shell(CSIDL_MYMUSIC)},
+    {L"WIX_DIR_MYPICTURES", Shell(CSIDL_MYPICTURES)},
+    {L"WIX_DIR_MYVIDEO", Shell(CSIDL_MYVIDEO)},
+    {L"WIX_DIR_NETHOOD", Shell(CSIDL_NETHOOD)},
+    {L"WIX_DIR_PERSONAL", Shell(CSIDL_PERSONAL)},
+    {L"WIX_DIR_PRINTHOOD", Shell(CSIDL_PRINTHOOD)},
+    {L"WIX_DIR_PROFILE", Shell(CSIDL_PROFILE)},
+    {L"WIX_DIR_RECENT", Shell(CSIDL_RECENT)},
+    {L"WIX_DIR_RESOURCES", Shell(CSIDL_RESOURCES)},
+    {L"WindowsFolder", Shell(CSIDL_WINDOWS)},
+    {L"WindowsVolume", kNothing},
+};
+
+std::vector<CString> ExpectedNames()
+{
+    std::vector<CString> names;
+    for (const ExpectedRow& row : kRows)
+        names.push_back(row.name);
+    return names;
+}
+
+const std::vector<CString> kExpectedNames = ExpectedNames();
 
 // Names that have no folder on any machine.
 const std::vector<CString> kAlwaysEmpty = {L"System16Folder", L"System64Folder", L"WindowsVolume"};
@@ -40,37 +116,35 @@ TEST(MsiFolderProperties, ListsEveryNameInOrdinalOrder)
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 }
 
-struct CsidlCase
+std::wstring VariableName(const MsiFolderEntry& entry)
 {
-    const wchar_t* name;
-    int csidl;
-};
+    return entry.environmentVariable != nullptr ? entry.environmentVariable : L"(none)";
+}
 
-TEST(MsiFolderProperties, FixedRowsNameTheirShellFolders)
+TEST(MsiFolderProperties, EveryRowNamesItsFolderAndNoOtherRowExists)
 {
-    // The ones that are easy to mix up: 0 is a real folder, and the two admin-tools rows differ.
-    const CsidlCase cases[] = {
-        {L"WIX_DIR_DESKTOP", CSIDL_DESKTOP},
-        {L"DesktopFolder", CSIDL_DESKTOPDIRECTORY},
-        {L"AdminToolsFolder", CSIDL_COMMON_ADMINTOOLS},
-        {L"WIX_DIR_ADMINTOOLS", CSIDL_ADMINTOOLS},
-        {L"PersonalFolder", CSIDL_PERSONAL},
-        {L"ProgramFilesFolder", CSIDL_PROGRAM_FILES},
-        {L"CommonFilesFolder", CSIDL_PROGRAM_FILES_COMMON},
-        {L"WindowsFolder", CSIDL_WINDOWS},
-        {L"SystemFolder", jvtlib::kNoCsidl},
-        {L"TempFolder", jvtlib::kNoCsidl},
-    };
-    for (const bool wow64 : {false, true})
+    for (const bool windows64Bit : {false, true})
     {
-        const jvtlib::MsiFolderTable table = jvtlib::MakeMsiFolderTable(wow64);
-        EXPECT_EQ(kExpectedNames.size(), table.size());
-        for (const CsidlCase& testCase : cases)
+        SCOPED_TRACE(windows64Bit ? "64-bit Windows" : "32-bit Windows");
+        const jvtlib::MsiFolderTable table = jvtlib::MakeMsiFolderTable(windows64Bit);
+        for (const ExpectedRow& row : kRows)
         {
-            SCOPED_TRACE(testing::Message() << testCase.name << (wow64 ? " wow64" : ""));
-            ASSERT_EQ(1u, table.count(testCase.name));
-            EXPECT_EQ(testCase.csidl, table.at(testCase.name).csidl);
-            EXPECT_EQ(nullptr, table.at(testCase.name).environmentVariable);
+            SCOPED_TRACE(testing::Message() << row.name);
+            const auto found = table.find(row.name);
+            if (found == table.end())
+            {
+                ADD_FAILURE() << "row missing";
+                continue;
+            }
+            const MsiFolderEntry& expected = windows64Bit ? row.on64Bit : row.on32Bit;
+            EXPECT_EQ(expected.csidl, found->second.csidl);
+            EXPECT_EQ(VariableName(expected), VariableName(found->second));
+        }
+        for (const auto& [name, entry] : table)
+        {
+            const bool expected = std::any_of(std::begin(kRows), std::end(kRows),
+                                              [&](const ExpectedRow& row) { return name == row.name; });
+            EXPECT_TRUE(expected) << "unexpected row " << name << " (CSIDL " << entry.csidl << ")";
         }
     }
 }

@@ -2,7 +2,8 @@
 // The seven uxtheme functions of the dialog toolkit, looked up at run time from the system
 // folder's uxtheme.dll, so that the program also runs where the library is missing. The
 // library is loaded once for the process, by the first call from any thread, and freed at
-// exit. Each function answers as "no theme" when its entry point is missing.
+// exit. Each function answers as "no theme" when its entry point is missing, and so after
+// the library was freed.
 #include <jvtlib/sys/Handle.h>
 
 #include <windows.h>
@@ -35,8 +36,8 @@ public:
     static BOOL IsThemeBackgroundPartiallyTransparent(HTHEME theme, int part, int state);
 
 private:
-    // The process-wide instance, created on first use.
-    static const ThemeApi& Get();
+    // The process-wide instance, created on first use; null after the exit-time clean-up.
+    static const ThemeApi* Get();
 
     UniqueModule m_module;
     decltype(&::OpenThemeData) m_openThemeData = nullptr;
