@@ -667,3 +667,17 @@ def window_info(title, prefix=None):
 def focused_text(title, prefix=None):
     """The text of the control that has the keyboard focus in the window titled so, or None."""
     return dict(window_info(title, prefix)).get("focus")
+
+
+def window_controls(title, prefix=None):
+    """The child windows of the window titled exactly so, in their order, each as (class, text,
+    (left, top, right, bottom)) in screen coordinates: a screenshot's, outside a virtual desktop."""
+    controls = []
+    for key, value in window_info(title, prefix):
+        if key == "child":
+            controls.append([value, None, None])
+        elif key == "text" and controls:
+            controls[-1][1] = value
+        elif key == "rect" and controls:
+            controls[-1][2] = tuple(int(number) for number in value.split(","))
+    return [tuple(control) for control in controls]
