@@ -37,7 +37,6 @@ XVFB_DISPLAY_TRIES = 100
 XVFB_START_TIMEOUT_S = 10
 XVFB_STOP_TIMEOUT_S = 5
 XVFB_SCREEN = "1024x768x24"
-SCREENSHOT_TRIES = 5
 SEVEN_ZIP = "7zz"
 WINE64 = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
@@ -494,20 +493,17 @@ class Xvfb:
 
 
 def screenshot(path):
-    """Saves the whole screen of DISPLAY as a PNG file."""
-    # xwd gives up when a window goes away while it reads the screen, which happens when other
-    # tests share the display: then it simply tries again.
-    for _ in range(SCREENSHOT_TRIES):
-        xwd = subprocess.Popen(["xwd", "-root", "-silent"], stdout=subprocess.PIPE, stdin=subprocess.DEVNULL,
-                               stderr=subprocess.PIPE)
-        convert = subprocess.run(["convert", "xwd:-", "png:%s" % path], stdin=xwd.stdout, capture_output=True,
-                                 timeout=TOOL_TIMEOUT_S)
-        xwd.stdout.close()
-        xwd_error = xwd.stderr.read().decode(errors="replace")
-        xwd.stderr.close()
-        if xwd.wait() == 0 and convert.returncode == 0:
-            return path
-    raise HarnessError("screenshot failed: %s%s" % (xwd_error, convert.stderr.decode(errors="replace")))
+    """Saves the whole screen of DISPLAY, as the X server shows it, as a PNG file."""
+    # One read of the root window. xwd reads the screen window by window when windows have a
+    # colormap other than the root's, as Wine's have: a window that lies wholly inside a lower
+    # one of the same colormap is then read through that lower window, whose covered part the
+    # server gives as black (a dialog box in front of its owner comes out black). import reads
+    # window by window only while several colormaps are installed, which nothing does here.
+    result = subprocess.run(["import", "-silent", "-window", "root", "png:%s" % path], stdin=subprocess.DEVNULL,
+                            capture_output=True, timeout=TOOL_TIMEOUT_S)
+    if result.returncode != 0:
+        raise HarnessError("screenshot failed: %s" % result.stderr.decode(errors="replace"))
+    return path
 
 
 def _xdotool(*args, check=True):
@@ -689,3 +685,17 @@ def window_info(title, prefix=None):
 def focused_text(title, prefix=None):
     """The text of the control that has the keyboard focus in the window titled so, or None."""
     return dict(window_info(title, prefix)).get("focus")
+
+
+def window_controls(title, prefix=None):
+    """The child windows of the window titled exactly so, in their order, each as (class, text,
+    (left, top, right, bottom)) in screen coordinates: a screenshot's, outside a virtual desktop."""
+    controls = []
+    for key, value in window_info(title, prefix):
+        if key == "child":
+            controls.append([value, None, None])
+        elif key == "text" and controls:
+            controls[-1][1] = value
+        elif key == "rect" and controls:
+            controls[-1][2] = tuple(int(number) for number in value.split(","))
+    return [tuple(control) for control in controls]

@@ -1,7 +1,8 @@
 """The questions and reports of a run on a real screen, answered with real input: the overwrite
 question of an extract-only run, the extract-only success box whose link opens Explorer with the
-extracted items selected, the target-folder choice of a package that asks for it, and the
-disk-full question that moves an installation to another drive.
+extracted items selected, the target-folder choice of a package that asks for it, the
+disk-full question that moves an installation to another drive, and the password question in
+front of the progress window.
 
 The runs use a private prefix and display: no other test's window takes their keys, and the
 shell's COM servers that the success link calls live on this test's display (one of another
@@ -9,6 +10,7 @@ test's display that has gone fails the call). Every process of the prefix ends w
 The disk-full test maps two file systems of its own as drives of that prefix and removes them
 afterwards. Every key and click is checked by what it should change, and given again only when
 nothing changed."""
+import contextlib
 import os
 import pathlib
 import subprocess
@@ -24,6 +26,14 @@ SCREENSHOTS = pathlib.Path(os.environ.get("JVT_TEST_TMP", "/tmp")) / "screenshot
 PICKER_TITLE = " - Choose destination location"
 MIB = 1024 * 1024
 BIG_FILE_SIZE = 20 * MIB
+PASSWORD = "Secret1"
+PASSWORD_TITLE = "Setup Self-Extractor"
+# The dialog's controls are drawn as soon as it shows: this bounds only a failure.
+PAINT_TIMEOUT_S = 30
+# A drawn control is mostly a light face (every channel at least this) with a few darker
+# marks on it (its text, its border).
+FACE_LEVEL = 200
+MIN_MARKS = 5
 
 
 def link_point(png, window):
@@ -42,6 +52,20 @@ def link_point(png, window):
 def _is_link_blue(colour):
     red, green, blue = colour
     return blue >= 200 and red < 150 and green < 150 and abs(red - green) < 40
+
+
+def undrawn_controls(png, controls):
+    """The (class, text) of the controls (as e2e.window_controls gives them) that the screenshot
+    does not show drawn: a black rectangle has no face, a bare background no marks."""
+    pixels = e2e.Pixels(png)
+    undrawn = []
+    for class_name, text, (left, top, right, bottom) in controls:
+        colours = [pixels.pixel(x, y) for x in range(left, right) for y in range(top, bottom)]
+        faces = sum(1 for colour in colours if min(colour) >= FACE_LEVEL)
+        marks = sum(1 for colour in colours if max(colour) < FACE_LEVEL)
+        if faces * 2 < len(colours) or marks < MIN_MARKS:
+            undrawn.append((class_name, text))
+    return undrawn
 
 
 class QuestionsTestCase(unittest.TestCase):
@@ -287,6 +311,72 @@ class DiskFullQuestionTest(QuestionsTestCase):
         self.assertEqual(SFX_E_EXTRACT, code, run.result)
         self.assertEqual([], os.listdir(self.small))
         self.assertFalse(self.report.exists())
+
+
+class PasswordQuestionTest(QuestionsTestCase):
+    """An installation whose archive has a password, in the full user interface: the password
+    dialog comes up in front of the progress window, which it lies wholly inside."""
+
+    TITLE = "Password question test"
+
+    def setUp(self):
+        super().setUp()
+        source = self.dir / "source"
+        source.mkdir()
+        (source / "setup.exe").write_bytes(pathlib.Path(e2e.stub_path()).read_bytes())
+        self.package_path = self.package(source, "[main]\nProductName=%s\n" % self.TITLE, ["-p" + PASSWORD])
+
+    def env(self, **extra):
+        return super().env(JVT_STUB_EXIT_CODE=str(INSTALLER_EXIT), **extra)
+
+    def controls(self):
+        return e2e.wait_for(lambda: e2e.window_controls(PASSWORD_TITLE, self.prefix), "the password dialog's controls")
+
+    def answer(self, dialog, password):
+        self.type_name(dialog, PASSWORD_TITLE, password)
+        self.press(dialog, PASSWORD_TITLE, "Return")
+
+    def test_dialog_is_drawn_and_the_right_password_runs_the_installer(self):
+        with self.start() as run:
+            dialog = self.new_window(PASSWORD_TITLE)
+            controls = self.controls()
+            self.assertEqual([("Static", "Enter password:"), ("Edit", ""), ("Button", "OK"), ("Button", "Cancel")],
+                             [(class_name, text) for class_name, text, _ in controls])
+            shot = SCREENSHOTS / "password-question.png"
+            with contextlib.suppress(TimeoutError):
+                e2e.wait_for(lambda: not undrawn_controls(e2e.screenshot(shot), controls), "drawn", PAINT_TIMEOUT_S)
+            self.assertEqual([], undrawn_controls(shot, controls), "not drawn in %s within %s s" % (
+                shot, PAINT_TIMEOUT_S))
+            self.answer(dialog, PASSWORD)
+            code = run.wait(RUN_TIMEOUT_S)
+        self.assertEqual(INSTALLER_EXIT, code, run.result)
+        self.assertIsNotNone(e2e.read_stub_report(self.report), "the installer ran")
+        self.assertEqual([], os.listdir(self.temp), "the extraction folder is removed after the installer")
+
+    def test_wrong_password_says_why_and_fails(self):
+        with self.start() as run:
+            self.answer(self.new_window(PASSWORD_TITLE), "wrong")
+            error = self.new_window(self.TITLE)
+            text = e2e.wait_for(lambda: next((t for t in self.box_texts(self.TITLE) if t), None),
+                                "the error box's text")
+            # 7-Zip cannot tell a wrong password from damaged data.
+            self.assertTrue(text.startswith("The setup file is corrupted."), text)
+            self.press(error, self.TITLE, "Return")
+            code = run.wait(RUN_TIMEOUT_S)
+        self.assertEqual(SFX_E_EXTRACT, code, run.result)
+        self.assertFalse(self.report.exists(), "the installer did not run")
+        self.assertEqual([], os.listdir(self.temp), "the extraction folder is removed")
+
+    def test_cancel_button_ends_the_run_as_cancelled(self):
+        with self.start() as run:
+            dialog = self.new_window(PASSWORD_TITLE)
+            left, top, right, bottom = next(rect for _, text, rect in self.controls() if text == "Cancel")
+            e2e.until(lambda: e2e.click_at((left + right) // 2, (top + bottom) // 2),
+                      lambda: dialog not in e2e.windows_titled(PASSWORD_TITLE), "password dialog gone after Cancel")
+            code = run.wait(RUN_TIMEOUT_S)
+        self.assertEqual(USER_EXIT, code, run.result)
+        self.assertFalse(self.report.exists(), "the installer did not run")
+        self.assertEqual([], os.listdir(self.temp), "the extraction folder is removed")
 
 
 if __name__ == "__main__":

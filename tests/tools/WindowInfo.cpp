@@ -1,8 +1,10 @@
 // window_info TITLE: describes the top-level window with this title (of any process in the
-// Wine prefix): "class=...", one "child=..." and "text=..." per child window (a list view adds
-// "items=..." and "selected=..."), "focus=..." (the text of the control that has the keyboard
-// focus in the window's thread), "font=..." (the face of the window's font) and
-// "message_font=..." (the system's message font). Exit code 1 when no such window exists.
+// Wine prefix): "class=...", then per child window "child=...", "text=..." and
+// "rect=left,top,right,bottom" (screen coordinates: the X screen's, outside a Wine virtual
+// desktop; a list view adds "items=..." and "selected=..."), then "focus=..." (the text of the
+// control that has the keyboard focus in the window's thread), "font=..." (the face of the
+// window's font) and "message_font=..." (the system's message font). Exit code 1 when no such
+// window exists.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -46,6 +48,10 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM)
     const std::wstring className = ClassOf(child);
     Print("child", className);
     Print("text", TextOf(child));
+    RECT rect{};
+    ::GetWindowRect(child, &rect);
+    Print("rect", std::to_wstring(rect.left) + L"," + std::to_wstring(rect.top) + L"," + std::to_wstring(rect.right) +
+                      L"," + std::to_wstring(rect.bottom));
     // Counts cross processes; item texts would need memory of the list's process.
     if (className == WC_LISTVIEWW)
     {
