@@ -8,6 +8,8 @@ Configuration comes from the environment that CTest sets:
   JVT_TEST_TMP    scratch root for TempDir
   JVT_KEEP_TMP=1  keep the TempDir folders for inspection
   JVT_USE_DISPLAY=1  run GUI tests on the caller's DISPLAY instead of a private Xvfb
+  JVT_NO_SKIPS=1  a test fails where it would skip for something this machine lacks
+                  (scripts/test.sh sets it: what CI runs must check everything)
 
 Windows programs write their stdout and stderr into files, never pipes: Wine's helper processes
 inherit those handles and may outlive the program, so a pipe would not reach end-of-file.
@@ -91,6 +93,34 @@ def temp_dir_of(test, prefix="e2e-"):
     path = temp.__enter__()
     test.addCleanup(temp.__exit__, None, None, None)
     return path
+
+
+# --- skips ------------------------------------------------------------------------------------
+
+def skips_are_failures():
+    return os.environ.get("JVT_NO_SKIPS") == "1"
+
+
+def skip_or_fail(test, reason):
+    """Skips the unittest test for something this machine lacks, or fails it with the reason
+    where every test must run (JVT_NO_SKIPS=1)."""
+    if skips_are_failures():
+        test.fail("%s; every test must run here (JVT_NO_SKIPS=1)" % reason)
+    test.skipTest(reason)
+
+
+def mount_tmpfs(test, folder, size):
+    """Mounts a tmpfs of this size ("8m") on the folder for the test, unmounted by its clean-ups.
+    Mounting needs root: without it the test skips, but as root (as CI runs) or with
+    JVT_NO_SKIPS=1 a refused mount fails the test, which then could not check anything."""
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", str(folder)],
+                             stdin=subprocess.DEVNULL, capture_output=True, timeout=TOOL_TIMEOUT_S)
+    if mounted.returncode != 0:
+        reason = "cannot mount a tmpfs (size=%s) on %s: %s" % (size, folder, mounted.stderr.decode().strip())
+        if os.geteuid() == 0:
+            test.fail(reason + "; as root the mount must work")
+        skip_or_fail(test, reason)
+    test.addCleanup(subprocess.run, ["umount", "-l", str(folder)], capture_output=True)
 
 
 # --- archives and packages -------------------------------------------------------------------
