@@ -23,6 +23,7 @@ import pathlib
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import time
@@ -384,27 +385,59 @@ def prefix_env(prefix):
             "WINEDLLOVERRIDES": "mscoree,mshtml="}
 
 
+def _logfont_hex(face, height):
+    """A LOGFONTW of a normal-weight font as the hexadecimal text of a REG_BINARY value."""
+    return (struct.pack("<5i8B", height, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0x22)
+            + face.encode("utf-16-le").ljust(64, b"\0")).hex()
+
+
+# A message font other than Wine's default, which is also the face of the dialog templates
+# ("MS Shell Dlg"): only then can a test see that a dialog took the message font.
+MESSAGE_FONT_FACE = "DejaVu Sans"
+
+# A prefix at 144 DPI without visual styles, where the classic drawing paths run, and with a
+# message font of its own.
+HIGH_DPI_CLASSIC_PREFIX = "dialogs-144dpi-classic"
+HIGH_DPI_CLASSIC_REGISTRY = [
+    (r"HKCU\Control Panel\Desktop\WindowMetrics", "MessageFont", "REG_BINARY",
+     _logfont_hex(MESSAGE_FONT_FACE, -11)),
+    (r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", "144"),
+    (r"HKCU\Software\Wine\Fonts", "LogPixels", "REG_DWORD", "144"),
+    (r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts", "LogPixels", "REG_DWORD", "144"),
+    (r"HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager", "ThemeActive", "REG_SZ", "0"),
+]
+
+
 def private_prefix(name, registry=()):
     """A Wine prefix of this build tree beside the shared one, made once (under a lock, as the
-    shared one) with the registry values set: (key, value, type, data) each. A test that needs
-    a desktop no other test shares, or changes the prefix, runs its programs there."""
+    shared one) with the registry values set: (key, value, type, data) each. The values are
+    recorded in the prefix: values changed since it was made are set on the next call. A test
+    that needs a desktop no other test shares, or changes the prefix, runs its programs there."""
     prefix = _setting("JVT_WINEPREFIX") + "-" + name
     ready = pathlib.Path(prefix) / ".jvt-ready"
-    if ready.exists():
+    settings = "".join("%s\n" % "|".join(entry) for entry in registry)
+
+    def is_ready():
+        with contextlib.suppress(OSError):
+            return ready.read_text() == settings
+        return False
+
+    if is_ready():
         return prefix
     os.makedirs(prefix + "-home", exist_ok=True)
     env = dict(os.environ, **prefix_env(prefix))
     with open(prefix + ".lock", "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
-        if not ready.exists():
+        if not is_ready():
             def wine(*args):
                 subprocess.run([WINE64, *args], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL, timeout=TOOL_TIMEOUT_S)
-            wine("wineboot", "-i")
+            if not ready.exists():
+                wine("wineboot", "-i")
             for key, value, kind, data in registry:
                 wine("reg", "add", key, "/v", value, "/t", kind, "/d", data, "/f")
             subprocess.run([WINESERVER, "-w"], env=env, timeout=TOOL_TIMEOUT_S)
-            ready.touch()
+            ready.write_text(settings)
     return prefix
 
 
@@ -550,13 +583,23 @@ def window_geometry(window):
     return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
 
 
+# A painted window is told from an unpainted one by every so many pixels in each direction.
+PAINTED_SAMPLE_STEP = 4
+
+
 def screenshot_painted(path, window, timeout=WINDOW_TIMEOUT_S):
-    """A screenshot once the window's centre shows something other than the black screen."""
+    """A screenshot once most of the window shows something other than black: a window that
+    Wine has not painted yet is all black, and any single point may lie on black text."""
     x, y, width, height = window_geometry(window)
 
     def shot():
         screenshot(path)
-        return Pixels(path).pixel(x + width // 2, y + height // 2) != (0, 0, 0)
+        pixels = Pixels(path)
+        points = [(px, py) for px in range(x, x + width, PAINTED_SAMPLE_STEP)
+                  for py in range(y, y + height, PAINTED_SAMPLE_STEP)
+                  if 0 <= px < pixels.width and 0 <= py < pixels.height]
+        black = sum(1 for point in points if pixels.pixel(*point) == (0, 0, 0))
+        return points and black * 2 < len(points)
 
     wait_for(shot, "window painted in %s" % path, timeout)
     return path
