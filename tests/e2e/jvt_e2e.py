@@ -396,7 +396,8 @@ def _logfont_hex(face, height):
 MESSAGE_FONT_FACE = "DejaVu Sans"
 
 # A prefix at 144 DPI without visual styles, where the classic drawing paths run, and with a
-# message font of its own.
+# message font of its own: the dialog tests and the unit tests of the visual-styles code
+# (unit.jvtlib.classic_theme) share it.
 HIGH_DPI_CLASSIC_PREFIX = "dialogs-144dpi-classic"
 HIGH_DPI_CLASSIC_REGISTRY = [
     (r"HKCU\Control Panel\Desktop\WindowMetrics", "MessageFont", "REG_BINARY",
