@@ -38,6 +38,9 @@ for n in $(seq 90 140); do
 done
 [ -n "$display" ] || { echo "could not start Xvfb" >&2; exit 1; }
 export DISPLAY=$display JVT_USE_DISPLAY=1
+# What CI runs must check everything: a test that would skip for something this machine lacks
+# (a file system it cannot mount, the other build, a folder link) fails instead and says why.
+export JVT_NO_SKIPS=${JVT_NO_SKIPS:-1}
 
 jobs=${JVT_TEST_JOBS:-$(nproc)}
 phase "tests"

@@ -8,6 +8,8 @@ Configuration comes from the environment that CTest sets:
   JVT_TEST_TMP    scratch root for TempDir
   JVT_KEEP_TMP=1  keep the TempDir folders for inspection
   JVT_USE_DISPLAY=1  run GUI tests on the caller's DISPLAY instead of a private Xvfb
+  JVT_NO_SKIPS=1  a test fails where it would skip for something this machine lacks
+                  (scripts/test.sh sets it: what CI runs must check everything)
 
 Windows programs write their stdout and stderr into files, never pipes: Wine's helper processes
 inherit those handles and may outlive the program, so a pipe would not reach end-of-file.
@@ -21,6 +23,7 @@ import pathlib
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import time
@@ -90,6 +93,34 @@ def temp_dir_of(test, prefix="e2e-"):
     path = temp.__enter__()
     test.addCleanup(temp.__exit__, None, None, None)
     return path
+
+
+# --- skips ------------------------------------------------------------------------------------
+
+def skips_are_failures():
+    return os.environ.get("JVT_NO_SKIPS") == "1"
+
+
+def skip_or_fail(test, reason):
+    """Skips the unittest test for something this machine lacks, or fails it with the reason
+    where every test must run (JVT_NO_SKIPS=1)."""
+    if skips_are_failures():
+        test.fail("%s; every test must run here (JVT_NO_SKIPS=1)" % reason)
+    test.skipTest(reason)
+
+
+def mount_tmpfs(test, folder, size):
+    """Mounts a tmpfs of this size ("8m") on the folder for the test, unmounted by its clean-ups.
+    Mounting needs root: without it the test skips, but as root (as CI runs) or with
+    JVT_NO_SKIPS=1 a refused mount fails the test, which then could not check anything."""
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", str(folder)],
+                             stdin=subprocess.DEVNULL, capture_output=True, timeout=TOOL_TIMEOUT_S)
+    if mounted.returncode != 0:
+        reason = "cannot mount a tmpfs (size=%s) on %s: %s" % (size, folder, mounted.stderr.decode().strip())
+        if os.geteuid() == 0:
+            test.fail(reason + "; as root the mount must work")
+        skip_or_fail(test, reason)
+    test.addCleanup(subprocess.run, ["umount", "-l", str(folder)], capture_output=True)
 
 
 # --- archives and packages -------------------------------------------------------------------
@@ -353,33 +384,66 @@ def prefix_env(prefix):
             "WINEDLLOVERRIDES": "mscoree,mshtml="}
 
 
+def _logfont_hex(face, height):
+    """A LOGFONTW of a normal-weight font as the hexadecimal text of a REG_BINARY value."""
+    return (struct.pack("<5i8B", height, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0x22)
+            + face.encode("utf-16-le").ljust(64, b"\0")).hex()
+
+
+# A message font other than Wine's default, which is also the face of the dialog templates
+# ("MS Shell Dlg"): only then can a test see that a dialog took the message font.
+MESSAGE_FONT_FACE = "DejaVu Sans"
+
+# A prefix at 144 DPI without visual styles, where the classic drawing paths run, and with a
+# message font of its own: the dialog tests and the unit tests of the visual-styles code
+# (unit.jvtlib.classic_theme) share it.
+HIGH_DPI_CLASSIC_PREFIX = "dialogs-144dpi-classic"
+HIGH_DPI_CLASSIC_REGISTRY = [
+    (r"HKCU\Control Panel\Desktop\WindowMetrics", "MessageFont", "REG_BINARY",
+     _logfont_hex(MESSAGE_FONT_FACE, -11)),
+    (r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", "144"),
+    (r"HKCU\Software\Wine\Fonts", "LogPixels", "REG_DWORD", "144"),
+    (r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts", "LogPixels", "REG_DWORD", "144"),
+    (r"HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager", "ThemeActive", "REG_SZ", "0"),
+]
+
+
 def private_prefix(name, registry=()):
     """A Wine prefix of this build tree beside the shared one, made once (under a lock, as the
-    shared one) with the registry values set: (key, value, type, data) each. A test that needs
-    a desktop no other test shares, or changes the prefix, runs its programs there."""
+    shared one) with the registry values set: (key, value, type, data) each. The values are
+    recorded in the prefix: values changed since it was made are set on the next call. A test
+    that needs a desktop no other test shares, or changes the prefix, runs its programs there."""
     shared = _setting("JVT_WINEPREFIX")
     prefix = shared + "-" + name
     ready = pathlib.Path(prefix) / ".jvt-ready"
-    if ready.exists():
+    settings = "".join("%s\n" % "|".join(entry) for entry in registry)
+
+    def is_ready():
+        with contextlib.suppress(OSError):
+            return ready.read_text() == settings
+        return False
+
+    if is_ready():
         return prefix
     os.makedirs(prefix + "-home", exist_ok=True)
     env = dict(os.environ, **prefix_env(prefix))
     with open(prefix + ".lock", "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
-        if not ready.exists():
+        if not is_ready():
             def wine(*args):
                 subprocess.run([WINE64, *args], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL, timeout=TOOL_TIMEOUT_S)
-            shutil.rmtree(prefix, ignore_errors=True)  # what an interrupted run left
-            if os.path.isdir(shared + "-template"):
-                _copy_prefix(shared + "-template", prefix, os.path.join(os.path.dirname(shared), "home"),
-                             prefix + "-home")
-            else:
-                wine("wineboot", "-i")
+            if not ready.exists():
+                shutil.rmtree(prefix, ignore_errors=True)  # what an interrupted run left
+                if os.path.isdir(shared + "-template"):
+                    _copy_prefix(shared + "-template", prefix, os.path.join(os.path.dirname(shared), "home"),
+                                 prefix + "-home")
+                else:
+                    wine("wineboot", "-i")
             for key, value, kind, data in registry:
                 wine("reg", "add", key, "/v", value, "/t", kind, "/d", data, "/f")
             subprocess.run([WINESERVER, "-w"], env=env, timeout=TOOL_TIMEOUT_S)
-            ready.touch()
+            ready.write_text(settings)
     return prefix
 
 
@@ -538,13 +602,23 @@ def window_geometry(window):
     return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
 
 
+# A painted window is told from an unpainted one by every so many pixels in each direction.
+PAINTED_SAMPLE_STEP = 4
+
+
 def screenshot_painted(path, window, timeout=WINDOW_TIMEOUT_S):
-    """A screenshot once the window's centre shows something other than the black screen."""
+    """A screenshot once most of the window shows something other than black: a window that
+    Wine has not painted yet is all black, and any single point may lie on black text."""
     x, y, width, height = window_geometry(window)
 
     def shot():
         screenshot(path)
-        return Pixels(path).pixel(x + width // 2, y + height // 2) != (0, 0, 0)
+        pixels = Pixels(path)
+        points = [(px, py) for px in range(x, x + width, PAINTED_SAMPLE_STEP)
+                  for py in range(y, y + height, PAINTED_SAMPLE_STEP)
+                  if 0 <= px < pixels.width and 0 <= py < pixels.height]
+        black = sum(1 for point in points if pixels.pixel(*point) == (0, 0, 0))
+        return points and black * 2 < len(points)
 
     wait_for(shot, "window painted in %s" % path, timeout)
     return path

@@ -1,9 +1,9 @@
 """The dialog toolkit's rich-text message box on a real screen, driven with real input: the
 white and grey bands and their separator, the size grip, anchors while the box grows, the
 buttons, Enter and Esc, Ctrl+C, a link click, and a long text that never leaves the work area.
-Once with Wine's defaults (visual styles on, 96 DPI) and once at 144 DPI with visual styles off,
-where the metrics scale and the classic paths draw. And the launcher's help, which is such a
-box, in English and German.
+Once with Wine's defaults (visual styles on, 96 DPI) and once at 144 DPI with visual styles off
+and a message font of its own, where the metrics scale and the classic paths draw. And the
+launcher's help, which is such a box, in English and German, in the message font.
 
 Each run has a Wine prefix and an X display of its own: the keys go to the box that has the
 focus, which no other test's window may take meanwhile, and a prefix's desktop process lives
@@ -26,14 +26,8 @@ SCREENSHOTS = pathlib.Path(os.environ.get("JVT_TEST_TMP", "/tmp")) / "screenshot
 GROW_BY = (80, 60)  # the driver's F2
 HT_CLIENT = 1
 HT_BOTTOM_RIGHT = 17
-# A prefix with Wine's defaults, and one at 144 DPI without visual styles.
+# A prefix with Wine's defaults; the other one, at 144 DPI without visual styles, is the harness's.
 DEFAULTS = []
-HIGH_DPI_CLASSIC = [
-    (r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", "144"),
-    (r"HKCU\Software\Wine\Fonts", "LogPixels", "REG_DWORD", "144"),
-    (r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts", "LogPixels", "REG_DWORD", "144"),
-    (r"HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager", "ThemeActive", "REG_SZ", "0"),
-]
 
 
 class Report:
@@ -222,7 +216,8 @@ class DialogDriverTestCase(unittest.TestCase):
 
 class DialogToolkitTest(DialogDriverTestCase):
     def test_help_is_a_rich_text_box_in_the_message_font(self):
-        """The launcher's help (-q does not hide it) in English and German."""
+        """The launcher's help (-q does not hide it) in English and German, in the prefix whose
+        message font differs from the dialog templates' font."""
         cases = {
             "en": ({"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8"}, "Setup Self-Extractor", "Usage: setup.exe"),
             "de": ({"LANG": "de_DE.UTF-8", "LC_ALL": "de_DE.UTF-8"}, "Selbstentpackendes Setup",
@@ -231,8 +226,8 @@ class DialogToolkitTest(DialogDriverTestCase):
         SCREENSHOTS.mkdir(parents=True, exist_ok=True)
         for language, (env, title, usage) in cases.items():
             with self.subTest(language), \
-                    self.program("dialogs-defaults", DEFAULTS, [os.environ["JVT_LAUNCHER"], "-q", "/?"], env) as \
-                    (_, _, full_env):
+                    self.program(e2e.HIGH_DPI_CLASSIC_PREFIX, e2e.HIGH_DPI_CLASSIC_REGISTRY,
+                                 [os.environ["JVT_LAUNCHER"], "-q", "/?"], env) as (_, _, full_env):
                 window = e2e.find_window(title, timeout=REPORT_TIMEOUT_S)[0]
                 info = e2e.window_info(title, full_env["WINEPREFIX"])
                 self.assertIn(("class", "#32770"), info)
@@ -240,8 +235,8 @@ class DialogToolkitTest(DialogDriverTestCase):
                               "a rich-text box, not the system's message box")
                 self.assertTrue(any(key == "text" and value.startswith(usage) for key, value in info), info)
                 fonts = {key: value for key, value in info if key.endswith("font")}
-                if "font" in fonts:
-                    self.assertEqual(fonts["message_font"], fonts["font"], "the system's message font")
+                self.assertEqual(e2e.MESSAGE_FONT_FACE, fonts.get("message_font"), "the prefix's message font")
+                self.assertEqual(e2e.MESSAGE_FONT_FACE, fonts.get("font"), "the box's font: %s" % info)
                 e2e.screenshot_painted(SCREENSHOTS / ("help-%s.png" % language), window)
                 e2e.key(window, "Return")
 
@@ -249,7 +244,7 @@ class DialogToolkitTest(DialogDriverTestCase):
         self.run_driver("dialogs-defaults", DEFAULTS, "96dpi-styled", 96, 1)
 
     def test_classic_at_144_dpi(self):
-        self.run_driver("dialogs-144dpi-classic", HIGH_DPI_CLASSIC, "144dpi-classic", 144, 0)
+        self.run_driver(e2e.HIGH_DPI_CLASSIC_PREFIX, e2e.HIGH_DPI_CLASSIC_REGISTRY, "144dpi-classic", 144, 0)
 
 
 if __name__ == "__main__":

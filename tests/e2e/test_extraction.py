@@ -302,11 +302,7 @@ class DiskFullTest(ExtractionTestCase):
         super().setUp()
         self.small = self.dir / "small"
         self.small.mkdir()
-        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=8m", "tmpfs", str(self.small)],
-                                 capture_output=True)
-        if mounted.returncode != 0:
-            self.skipTest("cannot mount a small file system here: %s" % mounted.stderr.decode().strip())
-        self.addCleanup(subprocess.run, ["umount", "-l", str(self.small)], capture_output=True)
+        e2e.mount_tmpfs(self, self.small, "8m")
         source = self.dir / "source"
         source.mkdir()
         (source / "setup.exe").write_bytes(pathlib.Path(e2e.stub_path()).read_bytes())

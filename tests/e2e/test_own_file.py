@@ -119,7 +119,7 @@ class ShippingLauncherTest(OwnFileTestCase):
     def test_32_bit_launcher_records_its_length_signed_and_unsigned(self):
         launcher = pathlib.Path(os.environ.get("JVT_LAUNCHER_I686", ""))
         if not launcher.is_file():
-            self.skipTest("no i686 launcher at %s (scripts/build.sh i686)" % launcher)
+            e2e.skip_or_fail(self, "no i686 launcher at %s (scripts/build.sh i686)" % launcher)
         unsigned = self.package("unsigned32.exe", launcher=str(launcher))
         signed = self.sign(unsigned, "signed32.exe")
         size, signed_size = unsigned.stat().st_size, signed.stat().st_size

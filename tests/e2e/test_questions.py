@@ -250,14 +250,10 @@ class DiskFullQuestionTest(QuestionsTestCase):
 
     def map_drive(self, name, size):
         """A tmpfs of this size mounted in the test's folder and mapped as a free drive letter of
-        the test's prefix; both go when the test ends. Skips the test where mounting is refused."""
+        the test's prefix; both go when the test ends (see e2e.mount_tmpfs where mounting is refused)."""
         folder = self.dir / name
         folder.mkdir()
-        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", str(folder)],
-                                 capture_output=True)
-        if mounted.returncode != 0:
-            self.skipTest("cannot mount a file system here: %s" % mounted.stderr.decode().strip())
-        self.addCleanup(subprocess.run, ["umount", "-l", str(folder)], capture_output=True)
+        e2e.mount_tmpfs(self, folder, size)
         dosdevices = pathlib.Path(self.prefix) / "dosdevices"
         for letter in "tuvwxyklmnopqrs":
             link = dosdevices / (letter + ":")
@@ -267,7 +263,7 @@ class DiskFullQuestionTest(QuestionsTestCase):
                 continue
             self.addCleanup(link.unlink)
             return letter.upper() + ":", folder
-        self.skipTest("no free drive letter in the prefix")
+        e2e.skip_or_fail(self, "no free drive letter in the prefix")
 
     def env(self, **extra):
         return super().env(JVT_RUNEXIT_TEMP=self.small_drive + "\\", JVT_STUB_EXIT_CODE=str(INSTALLER_EXIT), **extra)

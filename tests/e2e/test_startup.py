@@ -97,11 +97,9 @@ class ConfigurationBlockTest(PackageTestCase):
         launcher = pathlib.Path(e2e.launcher_path()).read_bytes()
         archive = self.archive.read_bytes()
         good = self.package("template.exe").read_bytes()
-        appended = good[len(launcher):]
         cases = {
             "no block": launcher + archive,
             "end marker missing": good.replace(END_MARKER, b";!@InstallEnX@!"),
-            "block beyond 20 MiB": launcher + b"\0" * CONFIG_SEARCH_LIMIT + appended,
         }
         for name, data in cases.items():
             with self.subTest(name):
@@ -114,6 +112,39 @@ class ConfigurationBlockTest(PackageTestCase):
             result = self.run_quiet(wrong)
             self.assertEqual(SFX_E_EXTRACT, result.code, result)
             self.assertIn(ENGLISH_BAD_ARCHIVE, log_of(result))
+
+    def test_only_the_first_20_mib_are_searched_for_the_block(self):
+        # With -e the archive comes from another file and the own-file check never runs (these
+        # packages' length records are zero): the bad-archive box can only come from the search.
+        # The end marker must begin before the last 20 bytes of the searched part.
+        launcher = pathlib.Path(e2e.launcher_path()).read_bytes()
+        good = self.package("template.exe", "[main]\nProductName=Limit\nSetupFileName=setup.exe\n").read_bytes()
+        last_end_marker_position = CONFIG_SEARCH_LIMIT - 21
+
+        def with_end_marker_at(position):
+            padding = position - good.index(END_MARKER)
+            return good[:len(launcher)] + b"\0" * padding + good[len(launcher):]
+
+        cases = {
+            "end marker at the last position searched": (with_end_marker_at(last_end_marker_position), True),
+            "end marker one byte later": (with_end_marker_at(last_end_marker_position + 1), False),
+            "block beyond 20 MiB": (launcher + b"\0" * CONFIG_SEARCH_LIMIT + good[len(launcher):], False),
+        }
+        for name, (data, found) in cases.items():
+            with self.subTest(name):
+                package = self.raw_package(name.replace(" ", "_") + ".exe", data)
+                self.assertGreater(len(data), CONFIG_SEARCH_LIMIT)
+                if self.report.exists():
+                    self.report.unlink()
+                result = e2e.run_windows(package, ["-e", e2e.windows_path(self.archive), "-q"],
+                                         env=english({"JVT_STUB_REPORT": str(self.report)}), timeout=RUN_TIMEOUT_S)
+                if found:
+                    self.assertEqual(0, result.code, result)
+                    self.assertIsNotNone(e2e.read_stub_report(self.report), "the installer did not run")
+                else:
+                    self.assertEqual(SFX_E_EXTRACT, result.code, result)
+                    self.assertIn("MessageBox: text='%s', type=" % ENGLISH_BAD_ARCHIVE, log_of(result))
+                    self.assertFalse(self.report.exists(), "the installer ran")
 
     def test_error_box_is_shown_without_q_and_closed_by_the_user(self):
         launcher = pathlib.Path(e2e.launcher_path()).read_bytes()

@@ -406,11 +406,38 @@ TEST_F(ExtractThreadTest, WithoutNotifyWindowOverwritesAndAbortsThePasswordReque
     m_thread.Wait();
     EXPECT_EQ(kReadmeContent, ReadAll(overwriteTarget + L"readme.txt")) << "reply 0 is Yes";
 
+    // Both an aborted request and a password that was given and failed (the empty one that a
+    // missing window leaves in the buffer) remove the folder, and no message tells them apart
+    // here. 7-Zip does: after an abort it stops before the first item, after a failed password
+    // it first reports that item as damaged. The runs with a window show the difference.
+    struct Answer
+    {
+        const char* name;
+        const wchar_t* password;  // null: the request is cancelled
+        UINT expectedEnd;
+    };
+    const Answer answers[] = {
+        {"cancelled", nullptr, WM_EXTRACT_CANCELLED},
+        {"empty password", L"", WM_EXTRACT_FAILED},
+    };
+    std::vector<std::vector<std::wstring>> preparedByAnswer;
+    for (const Answer& answer : answers)
+    {
+        SCOPED_TRACE(answer.name);
+        NotifyWindow window;
+        window.password = answer.password;
+        ASSERT_EQ(answer.expectedEnd, RunExtraction(window, ArchivePath(L"encrypted.7z"), Target(L"answered")));
+        preparedByAnswer.push_back(m_thread.GetPreparedItems());
+    }
+    ASSERT_EQ(std::vector<std::wstring>{}, preparedByAnswer[0]);
+    ASSERT_EQ(std::vector<std::wstring>{L"readme.txt"}, preparedByAnswer[1]);
+
     params.archivePath = ArchivePath(L"encrypted.7z");
     params.extractFolder = Target(L"password");
     ASSERT_TRUE(m_thread.StartExtract(params));
     m_thread.Wait();
-    EXPECT_FALSE(Exists(params.extractFolder)) << "the request was aborted and the folder removed";
+    EXPECT_EQ(std::vector<std::wstring>{}, m_thread.GetPreparedItems()) << "the request was aborted, it did not fail";
+    EXPECT_FALSE(Exists(params.extractFolder)) << "and the folder was removed";
 }
 
 TEST_F(ExtractThreadTest, ArchiverMessageEndsTheRunAsOtherErrorWithItsText)

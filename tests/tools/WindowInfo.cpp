@@ -3,8 +3,11 @@
 // "rect=left,top,right,bottom" (screen coordinates: the X screen's, outside a Wine virtual
 // desktop; a list view adds "items=..." and "selected=..."), then "focus=..." (the text of the
 // control that has the keyboard focus in the window's thread), "font=..." (the face of the
-// window's font) and "message_font=..." (the system's message font). Exit code 1 when no such
-// window exists.
+// window's font, read inside the window's process through window_font_hook.dll beside this
+// program) and "message_font=..." (the system's message font). Exit code 1 when no such window
+// exists.
+#include "WindowFontHook.h"
+
 #include <windows.h>
 
 #include <commctrl.h>
@@ -60,6 +63,63 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM)
     }
     return TRUE;
 }
+
+// How long the window's thread may take to answer the font query.
+constexpr UINT kFontQueryTimeoutMs = 10000;
+
+LRESULT CALLBACK FontReplyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COPYDATA)
+    {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        auto* face = reinterpret_cast<std::wstring*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (data->dwData == kWindowFontData && data->cbData == sizeof(LOGFONTW) && face != nullptr)
+            *face = static_cast<const LOGFONTW*>(data->lpData)->lfFaceName;
+        return TRUE;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The face of the window's font; empty when it could not be read. A font handle is valid only
+// in its own process, so the hook DLL reads the font there and sends the face back here.
+std::wstring FontOf(HWND window)
+{
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return std::wstring();
+    std::wstring dll = path;
+    dll.replace(dll.find_last_of(L'\\') + 1, std::wstring::npos, kWindowFontHookDll);
+    HMODULE module = ::LoadLibraryW(dll.c_str());
+    const auto hookProc = module != nullptr ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(
+                                                  ::GetProcAddress(module, kWindowFontHookProcName)))
+                                            : nullptr;
+    if (hookProc == nullptr)
+        return std::wstring();
+
+    std::wstring face;
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = &FontReplyProc;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"JvtWindowInfoFontReply";
+    ::RegisterClassW(&windowClass);
+    HWND reply = ::CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   windowClass.hInstance, nullptr);
+    if (reply == nullptr)
+        return std::wstring();
+    ::SetWindowLongPtrW(reply, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&face));
+    HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, hookProc, module, ::GetWindowThreadProcessId(window, nullptr));
+    if (hook != nullptr)
+    {
+        // The reply is sent to this thread while it waits here, which answers sent messages.
+        DWORD_PTR ignored = 0;
+        ::SendMessageTimeoutW(window, ::RegisterWindowMessageW(kWindowFontQueryMessage),
+                              reinterpret_cast<WPARAM>(reply), 0, SMTO_NORMAL, kFontQueryTimeoutMs, &ignored);
+        ::UnhookWindowsHookEx(hook);
+    }
+    ::DestroyWindow(reply);
+    return face;
+}
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -75,9 +135,9 @@ int wmain(int argc, wchar_t** argv)
     thread.cbSize = sizeof(thread);
     if (::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &thread) && thread.hwndFocus != nullptr)
         Print("focus", TextOf(thread.hwndFocus));
-    LOGFONTW font{};
-    if (::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)), sizeof(font), &font) != 0)
-        Print("font", font.lfFaceName);
+    const std::wstring font = FontOf(window);
+    if (!font.empty())
+        Print("font", font);
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
     if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))

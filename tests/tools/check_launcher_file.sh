@@ -4,13 +4,15 @@
 # run time from the system folder only) and leaves room for the archive, which must begin
 # within the first 4 MiB of a package.
 #   check_launcher_file.sh OBJDUMP LAUNCHER.exe
-# Ends with 77 (a skip for CTest) when the launcher has not been built.
+# Ends with 77 (a skip for CTest) when the launcher has not been built, or fails then where
+# every test must run (JVT_NO_SKIPS=1, set by scripts/test.sh).
 set -euo pipefail
 objdump=$1
 launcher=$2
 size_limit=$((3 * 1024 * 1024))
 if [ ! -f "$launcher" ]; then
     echo "no launcher at $launcher (build that target first)"
+    [ "${JVT_NO_SKIPS:-}" = 1 ] && exit 1
     exit 77
 fi
 

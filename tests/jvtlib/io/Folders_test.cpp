@@ -4,6 +4,7 @@
 #include <jvtlib/sys/Handle.h>
 
 #include "support/ScratchFolder.h"
+#include "support/SkipOrFail.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -269,7 +270,7 @@ TEST_F(DeleteFolderTest, LinkedFolderIsRemovedWithoutTouchingItsTarget)
     WriteFile(tree + L"\\a.txt", "a");
     const FolderLink link = MakeFolderLink(tree, L"link", L"../outside");
     if (link == FolderLink::None)
-        GTEST_SKIP() << "this system cannot make a folder link here";
+        JVT_SKIP_OR_FAIL("this system cannot make a folder link here");
     ASSERT_TRUE(Exists(tree + L"\\link\\keep.txt"));
 
     const bool result = jvtlib::DeleteFolder(tree.c_str(), kApplicationFlags);

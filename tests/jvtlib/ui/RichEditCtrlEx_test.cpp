@@ -3,6 +3,7 @@
 #include <jvtlib/ui/LinkMarkup.h>
 #include <jvtlib/ui/RichEditCtrlEx.h>
 #include <jvtlib/ui/RtfText.h>
+#include <jvtlib/ui/WndSubClass.h>
 
 #include "support/WindowTestSupport.h"
 
@@ -16,6 +17,25 @@ using jvtlib::CRichEditCtrlEx;
 
 constexpr UINT kBodyId = 1001;
 constexpr DWORD kBodyStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_READONLY | ES_MULTILINE | ES_AUTOVSCROLL;
+
+// Answers the control's edit-style messages in its place.
+class EditStyleAnswer : public jvtlib::WndSubClass
+{
+public:
+    explicit EditStyleAnswer(LRESULT style) : m_style(style) {}
+    ~EditStyleAnswer() { Detach(); }
+
+    bool OnMessage(HWND, UINT message, WPARAM, LPARAM, LRESULT* result) override
+    {
+        if (message != EM_SETEDITSTYLEEX && message != EM_GETEDITSTYLEEX)
+            return false;
+        *result = m_style;
+        return true;
+    }
+
+private:
+    LRESULT m_style;
+};
 
 class RichEditCtrlExTest : public ::testing::Test
 {
@@ -84,15 +104,32 @@ TEST_F(RichEditCtrlExTest, MarkupBecomesLinkTextWithItsTargetKept)
     EXPECT_EQ(L"C:\\Temp\\", jvtlib::GetLinkTarget(m_body, 7, 8, nullptr));
 }
 
-TEST_F(RichEditCtrlExTest, LinksAreColouredWhenTheControlDoesNotDrawThemItself)
+TEST_F(RichEditCtrlExTest, LinksAreColouredOnlyWhenTheControlDoesNotDrawThemItself)
 {
-    ShowText(L"#LINK#here#x##");
-    const bool controlDrawsLinks = (m_body.SendMessage(EM_GETEDITSTYLEEX) & 0x100) != 0;
-    const CHARFORMAT2W format = FormatOf(0, 4);
-    if (!controlDrawsLinks)
+    // Windows 8 and later draw friendly-name links themselves and say so in the edit style;
+    // Wine and older systems do not. The control's answer is given here, so both are tested.
+    const struct
     {
-        EXPECT_TRUE(format.dwEffects & CFE_UNDERLINE);
-        EXPECT_EQ(::GetSysColor(COLOR_HOTLIGHT), format.crTextColor);
+        const char* name;
+        LRESULT editStyle;
+        bool coloured;
+    } cases[] = {
+        {"the control draws links", SES_EX_HANDLEFRIENDLYURL, false},
+        {"the control leaves links plain", 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EditStyleAnswer answer(c.editStyle);
+        ASSERT_TRUE(answer.Attach(m_body.GetSafeHwnd()));
+        ShowText(L"#LINK#here#x## plain");
+        const CHARFORMAT2W link = FormatOf(0, 4);
+        EXPECT_TRUE(link.dwEffects & CFE_LINK);
+        EXPECT_EQ(c.coloured, (link.dwEffects & CFE_UNDERLINE) != 0);
+        EXPECT_EQ(c.coloured, (link.dwEffects & CFE_AUTOCOLOR) == 0 && link.crTextColor == ::GetSysColor(COLOR_HOTLIGHT))
+            << std::hex << link.crTextColor;
+        const CHARFORMAT2W plain = FormatOf(5, 10);
+        EXPECT_FALSE(plain.dwEffects & (CFE_LINK | CFE_UNDERLINE)) << "only the link is coloured";
     }
 }
 

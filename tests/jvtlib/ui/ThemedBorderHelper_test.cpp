@@ -8,12 +8,27 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace
 {
 using jvtlib::CThemedBorderHelper;
 using jvtlib::ThemeApi;
 
 constexpr int kEditBorderPart = 6;
+
+// CTest runs this suite twice: in the tree's prefix, where Wine's own theme is active
+// (JVT_VISUAL_STYLES=1), and in one made without visual styles (=0, unit.jvtlib.classic_theme).
+// The variable decides which checks run, so that a prefix that lost its theme fails the
+// themed checks instead of skipping them. Run by hand without it, the system decides.
+bool VisualStylesExpected()
+{
+    const wchar_t* expected = _wgetenv(L"JVT_VISUAL_STYLES");
+    if (expected == nullptr)
+        return ThemeApi::IsThemeActive() != FALSE;
+    return std::wstring(expected) == L"1";
+}
 
 class ThemedBorderHelperTest : public ::testing::Test
 {
@@ -51,8 +66,9 @@ TEST_F(ThemedBorderHelperTest, ControlWithoutBorderIsNeverThemed)
 
 TEST_F(ThemedBorderHelperTest, ThemeDrawsTheBorderAndOnlyTheBorderBitsComeBack)
 {
-    if (!ThemeApi::IsThemeActive())
-        GTEST_SKIP() << "no visual styles on this system";
+    if (!VisualStylesExpected())
+        GTEST_SKIP() << "runs where visual styles are on (unit.jvtlib)";
+    ASSERT_TRUE(ThemeApi::IsThemeActive()) << "JVT_VISUAL_STYLES=1, but visual styles are off here";
     HWND edit = MakeEdit(WS_TABSTOP, WS_EX_CLIENTEDGE);
     ASSERT_TRUE(m_border.Attach(edit));
     EXPECT_TRUE(m_border.IsThemed());
@@ -72,12 +88,28 @@ TEST_F(ThemedBorderHelperTest, ThemeDrawsTheBorderAndOnlyTheBorderBitsComeBack)
     const auto setWindowTheme = reinterpret_cast<SetWindowThemeFunction>(
         reinterpret_cast<void*>(::GetProcAddress(uxtheme.get(), "SetWindowTheme")));
     ASSERT_NE(nullptr, setWindowTheme);
-    setWindowTheme(edit, L" ", L" ");  // no theme class matches a blank
+    ASSERT_EQ(S_OK, setWindowTheme(edit, L" ", L" "));  // no theme class matches a blank
     ::SendMessageW(edit, WM_THEMECHANGED, 0, 0);
-    if (m_border.IsThemed())
-        GTEST_SKIP() << "the theme cannot be switched off for one window here";
+    ASSERT_FALSE(m_border.IsThemed()) << "a blank theme class list must take the theme away from the window";
     EXPECT_NE(0u, ExStyleOf(edit) & WS_EX_CLIENTEDGE);
     EXPECT_EQ(0u, StyleOf(edit) & WS_TABSTOP);
+    ::DestroyWindow(edit);
+}
+
+TEST_F(ThemedBorderHelperTest, WithoutVisualStylesTheClassicBorderStays)
+{
+    if (VisualStylesExpected())
+        GTEST_SKIP() << "runs where visual styles are off (unit.jvtlib.classic_theme)";
+    ASSERT_FALSE(ThemeApi::IsThemeActive()) << "JVT_VISUAL_STYLES=0, but visual styles are on here";
+    HWND edit = MakeEdit(WS_TABSTOP | WS_BORDER, WS_EX_CLIENTEDGE);
+    ASSERT_TRUE(m_border.Attach(edit));
+    EXPECT_FALSE(m_border.IsThemed());
+    EXPECT_NE(0u, StyleOf(edit) & WS_BORDER);
+    EXPECT_NE(0u, ExStyleOf(edit) & WS_EX_CLIENTEDGE);
+    ::SendMessageW(edit, WM_THEMECHANGED, 0, 0);
+    EXPECT_FALSE(m_border.IsThemed());
+    EXPECT_NE(0u, StyleOf(edit) & WS_BORDER);
+    EXPECT_NE(0u, ExStyleOf(edit) & WS_EX_CLIENTEDGE);
     ::DestroyWindow(edit);
 }
 

@@ -1,0 +1,28 @@
+"""Runs a Windows program of the build tree in the harness's prefix at 144 DPI without visual
+styles (made once, beside the tree's own) and ends with the program's exit code:
+    run_in_classic_prefix.py PROGRAM [ARGS...]
+For unit tests of code that takes another path there. The prefix's processes end with the
+program: its desktop process lives on this run's display. Environment as for the end-to-end
+tests (JVT_WINEPREFIX, PYTHONPATH to tests/e2e); a private X server unless JVT_USE_DISPLAY=1."""
+import os
+import subprocess
+import sys
+
+import jvt_e2e as e2e
+
+
+def main(command):
+    if not command:
+        print(__doc__, file=sys.stderr)
+        return 2
+    prefix = e2e.private_prefix(e2e.HIGH_DPI_CLASSIC_PREFIX, e2e.HIGH_DPI_CLASSIC_REGISTRY)
+    with e2e.Xvfb():
+        env = dict(os.environ, **e2e.prefix_env(prefix))
+        try:
+            return subprocess.run([e2e.WINE64, *command], env=env, stdin=subprocess.DEVNULL).returncode
+        finally:
+            e2e.end_prefix_processes(prefix)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
