@@ -7,6 +7,7 @@ tests (JVT_WINEPREFIX, PYTHONPATH to tests/e2e); a private X server unless JVT_U
 import os
 import subprocess
 import sys
+import tempfile
 
 import jvt_e2e as e2e
 
@@ -16,12 +17,17 @@ def main(command):
         print(__doc__, file=sys.stderr)
         return 2
     prefix = e2e.private_prefix(e2e.HIGH_DPI_CLASSIC_PREFIX, e2e.HIGH_DPI_CLASSIC_REGISTRY)
-    with e2e.Xvfb():
+    # The program writes into a file, shown when it has ended: Wine's lasting processes would
+    # hold a pipe of CTest's open (see the harness).
+    with e2e.Xvfb(), tempfile.TemporaryFile(dir=os.environ.get("JVT_TEST_TMP")) as output:
         env = dict(os.environ, **e2e.prefix_env(prefix))
         try:
-            return subprocess.run([e2e.WINE64, *command], env=env, stdin=subprocess.DEVNULL).returncode
+            return subprocess.run([e2e.WINE64, *command], env=env, stdin=subprocess.DEVNULL, stdout=output,
+                                  stderr=subprocess.STDOUT).returncode
         finally:
             e2e.end_prefix_processes(prefix)
+            output.seek(0)
+            sys.stdout.write(output.read().decode("utf-8", errors="replace"))
 
 
 if __name__ == "__main__":
