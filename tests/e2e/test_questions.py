@@ -174,11 +174,17 @@ class OverwriteAndSuccessTest(QuestionsTestCase):
             explorers = e2e.until(lambda: e2e.click_at(*point), lambda: e2e.windows_titled("out"),
                                   "Explorer showing the folder")
             self.shot("extract-success-explorer.png", explorers[0])
-            lists = e2e.wait_for(lambda: [line for line in e2e.window_info("out", self.prefix)
-                                          if line[0] in ("items", "selected")],
-                                 "Explorer's list")
-            # a.txt and sub of the archive, not the user's mine.txt nor sub\b.txt.
-            self.assertEqual([("items", "3"), ("selected", "2")], lists)
+            # a.txt and sub of the archive, not the user's mine.txt nor sub\b.txt. Explorer fills
+            # its list first and selects afterwards: the state is waited for, not the first list.
+            expected, seen = [("items", "3"), ("selected", "2")], []
+
+            def explorer_list_selected():
+                seen[:] = [line for line in e2e.window_info("out", self.prefix) if line[0] in ("items", "selected")]
+                return seen == expected
+
+            with contextlib.suppress(TimeoutError):
+                e2e.wait_for(explorer_list_selected, "Explorer's list with the archive's items selected")
+            self.assertEqual(expected, seen, "Explorer's list as last seen")
             for explorer in explorers:
                 self.press(explorer, "out", "alt+F4")
             self.assertTrue(run.running(), "the link does not close the box")
