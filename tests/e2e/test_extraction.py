@@ -236,14 +236,26 @@ class EscapingNamesTest(ExtractionTestCase):
 
 
 class CancelTest(ExtractionTestCase):
-    def slow_package(self, config):
-        source = self.dir / "slow"
-        source.mkdir()
+    @classmethod
+    def setUpClass(cls):
         # High-entropy text: PPMd decodes it slowly enough for a person (or a test) to cancel.
+        # PPMd encodes as slowly as it decodes (a minute or more here), so the tests share it.
+        cls._shared = e2e.TempDir()
+        shared = cls._shared.__enter__()
+        source = shared / "slow"
+        source.mkdir()
         with open(source / "big.txt", "wb") as f:
             for _ in range(12):
                 f.write(base64.encodebytes(os.urandom(12 * 1024 * 1024)))
-        return self.package(source, ["-m0=PPMd", "-mmt=on"], config=config, name="slow.exe")
+        cls.slow_archive = e2e.make_archive(source, shared / "slow.7z", ["-m0=PPMd"])
+        shutil.rmtree(source)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._shared.__exit__(None, None, None)
+
+    def slow_package(self, config):
+        return e2e.make_package(self.dir / "slow.exe", config, self.slow_archive)
 
     def cancel_run(self, config, shot_name, question_shot_name):
         package = self.slow_package(config)
