@@ -2,7 +2,8 @@
 them under emulation (about a minute for each 32-bit process): an installation that hands back
 the installer's exit code, a Windows Installer package, a damaged package, an extract-only
 run and a package changed after packaging. The helpers (runexit, the stub installer) may be
-64-bit; the launcher is the build's own."""
+64-bit; the launcher is the build's own. No package with a password: the emulator faults on
+those (see the README)."""
 import os
 import pathlib
 import shutil
