@@ -100,9 +100,11 @@ class WindowsInstallerTest(InstallTestCase):
         self.payload.mkdir()
         product = e2e.make_msi(self.dir, self.payload / "product.msi", "E2EProduct")
         config = "[main]\nSetupFileName=product.msi\nSetupParams=/qn\n"
+        installed = pathlib.Path(os.environ["JVT_WINEPREFIX"]) / "drive_c" / "Program Files" / product / "readme.txt"
+        # The prefix outlives the run: what an earlier run installed would pass for this one's work.
+        shutil.rmtree(installed.parent, ignore_errors=True)
         result = self.run_package(self.package(config), ["-q"])
         self.assertEqual(0, result.code, result)
-        installed = pathlib.Path(os.environ["JVT_WINEPREFIX"]) / "drive_c" / "Program Files" / product / "readme.txt"
         self.assertTrue(installed.exists(), "msiexec did not install the product")
         self.assert_temp_is_clean()
 

@@ -2,7 +2,8 @@
 them under emulation (about a minute for each 32-bit process): an installation that hands back
 the installer's exit code, a Windows Installer package, a damaged package, an extract-only
 run and a package changed after packaging. The helpers (runexit, the stub installer) may be
-64-bit; the launcher is the build's own."""
+64-bit; the launcher is the build's own. No package with a password: the emulator faults on
+those (see the README)."""
 import os
 import pathlib
 import shutil
@@ -58,12 +59,15 @@ class ShippingTest(unittest.TestCase):
         shutil.rmtree(self.payload)
         self.payload.mkdir()
         product = e2e.make_msi(self.dir, self.payload / "product.msi", "ShippingProduct", arch="x86")
-        result = self.run_package(self.package("[main]\nSetupFileName=product.msi\nSetupParams=/qn\n"), ["-q"])
-        self.assertEqual(0, result.code, result)
         # A 32-bit package goes to the 32-bit program folder on 64-bit Windows.
         drive_c = pathlib.Path(os.environ["JVT_WINEPREFIX"]) / "drive_c"
         installed = [drive_c / folder / product / "readme.txt"
                      for folder in ("Program Files (x86)", "Program Files")]
+        # The prefix outlives the run: what an earlier run installed would pass for this one's work.
+        for path in installed:
+            shutil.rmtree(path.parent, ignore_errors=True)
+        result = self.run_package(self.package("[main]\nSetupFileName=product.msi\nSetupParams=/qn\n"), ["-q"])
+        self.assertEqual(0, result.code, result)
         self.assertTrue(any(path.exists() for path in installed), "msiexec did not install the product")
         self.assert_temp_is_clean()
 
