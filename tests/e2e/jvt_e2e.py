@@ -379,9 +379,11 @@ def start_windows(exe, args=(), env=None, cwd=None, own_desktop=False, prefix=No
 # --- private prefixes ------------------------------------------------------------------------
 
 def prefix_env(prefix):
-    """What runs wine64 in a private prefix (wine-run.sh sets the same for the tree's own)."""
+    """What runs wine64 in a private prefix (wine-run.sh sets the same for the tree's own, and
+    says why a 32-bit program needs the emulator's settings)."""
     return {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEARCH": "win64", "HOME": prefix + "-home",
-            "WINEDLLOVERRIDES": "mscoree,mshtml="}
+            "WINEDLLOVERRIDES": "mscoree,mshtml=", "QEMU_RESERVED_VA": "0xffff0000",
+            "QEMU_CPU": os.environ.get("QEMU_CPU", "max,-vaes")}
 
 
 def _logfont_hex(face, height):

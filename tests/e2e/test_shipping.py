@@ -1,9 +1,9 @@
 """The cases every build of the launcher must pass, the shipping 32-bit one included, which runs
 them under emulation (about a minute for each 32-bit process): an installation that hands back
 the installer's exit code, a Windows Installer package, a damaged package, an extract-only
-run and a package changed after packaging. The helpers (runexit, the stub installer) may be
-64-bit; the launcher is the build's own. No package with a password: the emulator faults on
-those (see the README)."""
+run, a package changed after packaging, and a package with a password answered wrongly or
+cancelled. The helpers (runexit, the stub installer) may be 64-bit; the launcher is the build's
+own. No right password: under the emulator the run then faults (see the README)."""
 import os
 import pathlib
 import shutil
@@ -12,9 +12,16 @@ import unittest
 import jvt_e2e as e2e
 
 SFX_E_EXTRACT = 0x20001004
+USER_EXIT = 1602
 REBOOT_REQUIRED = 3010
 # A 32-bit process takes about a minute under emulation; a Windows Installer run has two more.
 RUN_TIMEOUT_S = 900
+# The password dialog shows once the 32-bit launcher has started (minutes on a busy machine);
+# after the answer only the key derivation and the end of the run are left.
+DIALOG_TIMEOUT_S = 600
+ANSWERED_TIMEOUT_S = 300
+PASSWORD = "Secret1"
+PASSWORD_DIALOG_TITLE = "Setup Self-Extractor"
 ENGLISH = {"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8"}
 
 
@@ -35,9 +42,46 @@ class ShippingTest(unittest.TestCase):
         archive = e2e.make_archive(self.payload, self.dir / "payload.7z")
         return e2e.make_package(self.dir / "shipping.exe", config, archive)
 
+    def env(self):
+        return dict(ENGLISH, JVT_RUNEXIT_TEMP=e2e.windows_path(self.temp), JVT_STUB_REPORT=str(self.report))
+
     def run_package(self, package, args):
-        env = dict(ENGLISH, JVT_RUNEXIT_TEMP=e2e.windows_path(self.temp), JVT_STUB_REPORT=str(self.report))
-        return e2e.run_windows(package, args, env=env, timeout=RUN_TIMEOUT_S)
+        return e2e.run_windows(package, args, env=self.env(), timeout=RUN_TIMEOUT_S)
+
+    def answer_password(self, password):
+        """Runs an installation whose archive has a password with -q (the dialog shows at every
+        level) and types the password with Enter, or presses Escape when password is None."""
+        shutil.copy(e2e.stub_path(), self.payload / "setup.exe")
+        archive = e2e.make_archive(self.payload, self.dir / "payload.7z", ["-p" + PASSWORD])
+        package = e2e.make_package(self.dir / "shipping.exe", "[main]\nSetupFileName=setup.exe\n", archive)
+        # A display of its own, so that the keys reach no other test's window (the two builds'
+        # tests share one display), and so a prefix of its own: Wine's desktop process lives on
+        # the display of the prefix's first program, and must not outlive this one.
+        prefix = e2e.private_prefix("shipping-" + self._testMethodName)
+        with e2e.Xvfb(own_display=True):
+            try:
+                with e2e.start_windows(package, ["-q"], env=self.env(), prefix=prefix) as run:
+                    dialog = e2e.wait_for(lambda: self.password_dialog(run), "the password dialog",
+                                          DIALOG_TIMEOUT_S)
+                    if password is not None:
+                        e2e.type_text(dialog, password)
+                    key = "Return" if password is not None else "Escape"
+                    e2e.until(lambda: e2e.key(dialog, key), lambda: not e2e.windows_titled(PASSWORD_DIALOG_TITLE),
+                              "the password dialog closed by %s" % key)
+                    run.wait(ANSWERED_TIMEOUT_S)
+                    return run.result
+            finally:
+                e2e.end_prefix_processes(prefix)
+
+    def password_dialog(self, run):
+        """The password dialog's window once it shows; fails at once when the run ends first."""
+        windows = e2e.windows_titled(PASSWORD_DIALOG_TITLE)
+        if windows:
+            return windows[0]
+        if not run.running():
+            run.wait()
+            self.fail("the run ended without asking for the password: %r" % run.result)
+        return None
 
     def assert_temp_is_clean(self):
         self.assertEqual([], sorted(os.listdir(self.temp)), "the launcher left files in its temporary folder")
@@ -102,6 +146,18 @@ class ShippingTest(unittest.TestCase):
         result = self.run_package(package, ["-q"])
         self.assertEqual(SFX_E_EXTRACT, result.code, result)
         self.assertFalse(self.report.exists(), "the installer of a changed package ran")
+        self.assert_temp_is_clean()
+
+    def test_wrong_password_fails_as_a_damaged_archive(self):
+        result = self.answer_password("Wrong1")
+        self.assertEqual(SFX_E_EXTRACT, result.code, result)
+        self.assertFalse(self.report.exists(), "the installer ran after a wrong password")
+        self.assert_temp_is_clean()
+
+    def test_cancelled_password_ends_as_cancelled(self):
+        result = self.answer_password(None)
+        self.assertEqual(USER_EXIT, result.code, result)
+        self.assertFalse(self.report.exists(), "the installer ran without a password")
         self.assert_temp_is_clean()
 
 
