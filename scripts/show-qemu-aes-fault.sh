@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Shows a fault of qemu's user-mode emulation, one reason why the 32-bit end-to-end set has no
-# package with a password: 7-Zip's own 32-bit console archiver (CPP/7zip/Bundles/Alone, cross-built
-# from the cached 7-Zip sources with the i686 compiler, as the launcher's 7-Zip code is) tests two
-# small encrypted archives made by Debian's 7zz, under the 32-bit Wine with the emulator's default
-# CPU and with that CPU less VAES; native 7zz tests them too.
+# Shows a fault of qemu's user-mode emulation, the reason why the 32-bit end-to-end tests run on
+# the emulator's CPU model "max,-vaes" (cmake/wine-run.sh.in): 7-Zip's own 32-bit console
+# archiver (CPP/7zip/Bundles/Alone, cross-built from the cached 7-Zip sources with the i686
+# compiler, as the launcher's 7-Zip code is) tests two small encrypted archives made by Debian's
+# 7zz, under the 32-bit Wine with the emulator's default CPU ("max") and with that CPU less VAES;
+# native 7zz tests them too.
 #   scripts/show-qemu-aes-fault.sh [BUILD_DIR]    (default build/i686: its Wine wrapper and prefix)
 # Measured on Debian 12 (qemu 7.2): the default CPU offers VAES, and 7-Zip's 256-bit AES decoder
 # then gives "Data Error in encrypted file. Wrong password?" for the second file, and "Cannot open
@@ -37,11 +38,12 @@ seq 1 2000 >"$work/files/b.txt"
 (cd "$work/files" && 7zz a -bd -y "-p$password" ../encrypted.7z . >/dev/null &&
     7zz a -bd -y "-p$password" -mhe=on ../encrypted-headers.7z . >/dev/null)
 
-# name, QEMU_CPU (empty: the emulator's default), 7za arguments. The runs go side by side.
+# name, QEMU_CPU ("max" is the emulator's default; the wrapper's own default is "max,-vaes"),
+# 7za arguments. The runs go side by side.
 cases=(
-    "default-cpu:::t -p$password encrypted.7z"
-    "default-cpu-one-thread:::t -p$password -mmt1 encrypted.7z"
-    "default-cpu-headers:::t -p$password encrypted-headers.7z"
+    "default-cpu::max:t -p$password encrypted.7z"
+    "default-cpu-one-thread::max:t -p$password -mmt1 encrypted.7z"
+    "default-cpu-headers::max:t -p$password encrypted-headers.7z"
     "no-vaes::max,-vaes:t -p$password encrypted.7z"
     "no-vaes-headers::max,-vaes:t -p$password encrypted-headers.7z"
     "no-vaes-wrong-password::max,-vaes:t -pWrong1 encrypted.7z"
@@ -56,7 +58,7 @@ for entry in "${cases[@]}"; do
     (
         started=$SECONDS
         status=0
-        if [ -n "$cpu" ]; then export QEMU_CPU=$cpu; else unset QEMU_CPU; fi
+        export QEMU_CPU=$cpu
         # A run that hangs is ended: the emulator's faults include hangs.
         timeout -k 10 900 "$build/wine-run.sh" "$archiver" "${args[@]}" >"$name.log" 2>&1 </dev/null || status=$?
         echo "exit code $status after $((SECONDS - started)) s" >>"$name.log"
@@ -72,7 +74,7 @@ for entry in "${cases[@]}"; do
     name=${entry%%::*}
     rest=${entry#*::}
     cpu=${rest%%:*}
-    echo "== $name: QEMU_CPU=${cpu:-(default)} 7za ${rest#*:}"
+    echo "== $name: QEMU_CPU=$cpu 7za ${rest#*:}"
     report "$work/$name.log"
 done
 for archive in encrypted.7z encrypted-headers.7z; do
