@@ -414,7 +414,8 @@ def private_prefix(name, registry=()):
     """A Wine prefix of this build tree beside the shared one, made once (under a lock, as the
     shared one) with the registry values set: (key, value, type, data) each. The values are
     recorded in the prefix: values changed since it was made are set on the next call. A test
-    that needs a desktop no other test shares, or changes the prefix, runs its programs there."""
+    that needs a desktop no other test shares, or changes the prefix, runs its programs there;
+    the test that uses it last removes it (remove_private_prefix)."""
     shared = _setting("JVT_WINEPREFIX")
     prefix = shared + "-" + name
     ready = pathlib.Path(prefix) / ".jvt-ready"
@@ -461,6 +462,20 @@ def _copy_prefix(template, prefix, template_home, home):
             if target == template_home or target.startswith(template_home + "/"):
                 os.remove(path)
                 os.symlink(home + target[len(template_home):], path)
+
+
+def remove_private_prefix(name):
+    """Ends the private prefix's processes and removes it with its home, for the test that used
+    it last. Each is a full copy (1.3 GB); a run that kept them all would need 14 GB of disk,
+    and the next test that asks for one makes it again from the pristine copy in seconds."""
+    prefix = _setting("JVT_WINEPREFIX") + "-" + name
+    if not os.path.isdir(prefix):
+        return
+    end_prefix_processes(prefix)
+    with open(prefix + ".lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        shutil.rmtree(prefix)
+        shutil.rmtree(prefix + "-home", ignore_errors=True)
 
 
 def end_prefix_processes(prefix):

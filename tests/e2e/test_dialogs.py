@@ -247,5 +247,10 @@ class DialogToolkitTest(DialogDriverTestCase):
         self.run_driver(e2e.HIGH_DPI_CLASSIC_PREFIX, e2e.HIGH_DPI_CLASSIC_REGISTRY, "144dpi-classic", 144, 0)
 
 
+def tearDownModule():
+    for name in ("dialogs-defaults", e2e.HIGH_DPI_CLASSIC_PREFIX):
+        e2e.remove_private_prefix(name)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)

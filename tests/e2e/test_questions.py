@@ -381,5 +381,9 @@ class PasswordQuestionTest(QuestionsTestCase):
         self.assertEqual([], os.listdir(self.temp), "the extraction folder is removed")
 
 
+def tearDownModule():
+    e2e.remove_private_prefix("questions")
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -57,7 +57,8 @@ class ShippingTest(unittest.TestCase):
         # A display of its own, so that the keys reach no other test's window (the two builds'
         # tests share one display), and so a prefix of its own: Wine's desktop process lives on
         # the display of the prefix's first program, and must not outlive this one.
-        prefix = e2e.private_prefix("shipping-" + self._testMethodName)
+        prefix_name = "shipping-" + self._testMethodName
+        prefix = e2e.private_prefix(prefix_name)
         with e2e.Xvfb(own_display=True):
             try:
                 with e2e.start_windows(package, ["-q"], env=self.env(), prefix=prefix) as run:
@@ -71,7 +72,7 @@ class ShippingTest(unittest.TestCase):
                     run.wait(ANSWERED_TIMEOUT_S)
                     return run.result
             finally:
-                e2e.end_prefix_processes(prefix)
+                e2e.remove_private_prefix(prefix_name)
 
     def password_dialog(self, run):
         """The password dialog's window once it shows; fails at once when the run ends first."""

@@ -1,8 +1,8 @@
 """Runs a Windows program of the build tree in the harness's prefix at 144 DPI without visual
-styles (made once, beside the tree's own) and ends with the program's exit code:
+styles (made for the run, beside the tree's own) and ends with the program's exit code:
     run_in_classic_prefix.py PROGRAM [ARGS...]
-For unit tests of code that takes another path there. The prefix's processes end with the
-program: its desktop process lives on this run's display. Environment as for the end-to-end
+For unit tests of code that takes another path there. The prefix ends with the program: its
+desktop process lives on this run's display. Environment as for the end-to-end
 tests (JVT_WINEPREFIX, PYTHONPATH to tests/e2e); a private X server unless JVT_USE_DISPLAY=1."""
 import os
 import subprocess
@@ -25,7 +25,7 @@ def main(command):
             return subprocess.run([e2e.WINE64, *command], env=env, stdin=subprocess.DEVNULL, stdout=output,
                                   stderr=subprocess.STDOUT).returncode
         finally:
-            e2e.end_prefix_processes(prefix)
+            e2e.remove_private_prefix(e2e.HIGH_DPI_CLASSIC_PREFIX)
             output.seek(0)
             sys.stdout.write(output.read().decode("utf-8", errors="replace"))
 
