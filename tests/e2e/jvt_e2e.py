@@ -25,6 +25,7 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import uuid
@@ -354,9 +355,19 @@ class WindowsProcess:
     def __enter__(self):
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, failure, *_):
+        state = None
         if self.running():
+            state = "still ran"
             self.kill()
+        elif self.result is None and not self._stdout.closed:
+            state = "had ended (runexit %d)" % self._process.returncode
+        if failure is not None and state is not None:
+            # A test that failed while the program ran: what the program logged and what the
+            # screen showed tell what it was doing instead of what the test waited for.
+            print("%s %s when the test failed; windows shown: %s\nstdout: %s\nstderr: %s" % (
+                self.command_line, state, shown_window_titles(), self._read(self._stdout),
+                self._read(self._stderr)), file=sys.stderr)
         self._close_files()
         return False
 
@@ -643,6 +654,16 @@ def screenshot_painted(path, window, timeout=WINDOW_TIMEOUT_S):
 
 def window_title(window):
     return _xdotool("getwindowname", window).stdout.rstrip("\n")
+
+
+def shown_window_titles():
+    """The titles of the visible windows on the display, for a failure's report."""
+    titles = []
+    with contextlib.suppress(TimeoutError, HarnessError, OSError, subprocess.SubprocessError):
+        for window in find_window(timeout=0):
+            with contextlib.suppress(HarnessError):  # it may close meanwhile
+                titles.append(window_title(window))
+    return titles
 
 
 def click(window, x, y):
