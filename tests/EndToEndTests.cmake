@@ -3,12 +3,14 @@ find_package(Python3 3.9 REQUIRED COMPONENTS Interpreter)
 
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
     # The shipping build runs a small set under emulation, where each 32-bit process takes about
-    # a minute: only the launcher under test is 32-bit, the harness's helpers come from the
-    # 64-bit build beside this one (scripts/test.sh builds it first).
+    # a minute: only the launcher under test is 32-bit, the harness's helpers (runexit, the stub
+    # installer, window_info) come from the 64-bit build beside this one (scripts/test.sh builds
+    # it first).
     set(JVT_HELPERS_BUILD_DIR "${CMAKE_BINARY_DIR}/../x86_64" CACHE PATH
         "The x86_64 build whose runexit and stub installer the i686 tests use")
     set(_stub "${JVT_HELPERS_BUILD_DIR}/tests/stub/stub_setup.exe")
     set(_runexit "${JVT_HELPERS_BUILD_DIR}/tests/tools/runexit.exe")
+    set(_window_info "${JVT_HELPERS_BUILD_DIR}/tests/tools/window_info.exe")
     set(_e2e_scripts "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_shipping.py")
 else()
     # The shipping launcher, built in its own tree beside this one: the file checks read it
@@ -20,6 +22,7 @@ else()
         "PACKSFX=${JVT_PACKSFX};JVT_CONFIG_KEY=${JVT_CONFIG_KEY};LAUNCHER=$<TARGET_FILE:sfx>;PYTHONDONTWRITEBYTECODE=1")
     set(_stub "$<TARGET_FILE:stub_setup>")
     set(_runexit "$<TARGET_FILE:runexit>")
+    set(_window_info "$<TARGET_FILE:window_info>")
     # Each tests/e2e/test_*.py script is one test.
     file(GLOB _e2e_scripts CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_*.py")
 endif()
@@ -31,7 +34,7 @@ set(JVT_E2E_ENV
     "JVT_TEST_TMP=${CMAKE_BINARY_DIR}/e2e-tmp" "JVT_CONFIG_KEY=${JVT_CONFIG_KEY}"
     "JVT_FAKE_MLANG=$<TARGET_FILE:fake_mlang>" "JVT_LOADLIBRARY_PROBE=$<TARGET_FILE:loadlibrary_probe>"
     "JVT_FILELENGTHCHECK=$<TARGET_FILE:filelengthcheck>" "JVT_LAUNCHER_I686=${JVT_I686_LAUNCHER}"
-    "JVT_DIALOG_DRIVER=$<TARGET_FILE:dialog_driver>" "JVT_WINDOW_INFO=$<TARGET_FILE:window_info>"
+    "JVT_DIALOG_DRIVER=$<TARGET_FILE:dialog_driver>" "JVT_WINDOW_INFO=${_window_info}"
     "PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/e2e" "PYTHONDONTWRITEBYTECODE=1")
 
 foreach(_script IN LISTS _e2e_scripts)

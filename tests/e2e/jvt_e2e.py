@@ -271,14 +271,16 @@ class WindowsProcess:
 
     def __init__(self, exe, args=(), env=None, cwd=None, own_desktop=False, prefix=None):
         self.command_line = windows_command_line([windows_path(exe), *args])
+        self.prefix = prefix
+        self.desktop = "jvt-e2e-%d-%d" % (os.getpid(), next(self._desktop_numbers)) if own_desktop else None
         full_env = dict(os.environ)
         full_env.update(env or {})
         wine = _setting("JVT_WINE")
         if prefix:
             full_env.update(prefix_env(prefix))
             wine = WINE64
-        if own_desktop:
-            full_env["JVT_RUNEXIT_DESKTOP"] = "jvt-e2e-%d-%d" % (os.getpid(), next(self._desktop_numbers))
+        if self.desktop:
+            full_env["JVT_RUNEXIT_DESKTOP"] = self.desktop
         tmp_root = os.environ.get("JVT_TEST_TMP")
         if tmp_root:
             os.makedirs(tmp_root, exist_ok=True)
@@ -320,6 +322,55 @@ class WindowsProcess:
         stdout = stdout[:last.start()] + stdout[last.end():].lstrip("\n")
         self.result = WindowsResult(int(exits[-1]), stdout, stderr)
         return self.result.code
+
+    # --- the run's windows, and input to them
+
+    def window_info(self, title, containing=False):
+        """What tests/tools/window_info reports of the run's top-level window titled exactly so (or
+        whose title contains that text), on the run's desktop (see the module-level window_info)."""
+        return window_info(title, self.prefix, self.desktop, containing=containing)
+
+    def new_window(self, title, seen=(), timeout=WINDOW_TIMEOUT_S):
+        """The X window id of the first visible window titled exactly so that is not one of those
+        seen before. Fails at once when the run ends first."""
+        def found():
+            windows = [w for w in windows_titled(title) if w not in seen]
+            if not windows:
+                self.check_running("a window titled %r" % title)
+            return windows[0] if windows else None
+        return wait_for(found, "a new window titled %r" % title, timeout)
+
+    def ready_for_input(self, title, focus=None, containing=False, timeout=WINDOW_TIMEOUT_S):
+        """The module-level ready_for_input on the run's desktop; fails at once when the run ends
+        first. Input needs a desktop that only the run's windows can take the foreground of: a
+        desktop of its own or a private prefix."""
+        if not self.desktop and not self.prefix:
+            raise HarnessError("input needs a desktop of the run's own (own_desktop) or a private prefix")
+        return ready_for_input(title, self.prefix, self.desktop, focus, containing, timeout,
+                               lambda: self.check_running("%r to take input" % title))
+
+    def press(self, window, title, *keys, focus=None, containing=False):
+        """Presses the keys once in the window (X id window, titled as ready_for_input says) as
+        soon as it takes input; the caller then waits for what they change."""
+        self.ready_for_input(title, focus, containing)
+        key(window, *keys)
+
+    def type_into(self, window, title, text):
+        """Types ASCII text once into the focused control of the window and waits until that
+        control holds it: a key lost on the way fails the test here, saying what arrived."""
+        self.ready_for_input(title)
+        type_text(window, text)
+        wait_for(lambda: dict(self.window_info(title)).get("focus") == text,
+                 lambda: "the focused control of %r holding %r (it holds %r)" % (
+                     title, text, dict(self.window_info(title)).get("focus")))
+
+    def check_running(self, what):
+        """Raises HarnessError, with what the run printed, when the run has ended: the test waited
+        for what, which will not come any more."""
+        if not self.running():
+            self.wait(0)
+            raise HarnessError("the run ended (exit code %#x) while waiting for %s; stdout: %s\nstderr: %s" % (
+                self.result.code, what, self.result.stdout, self.result.stderr))
 
     def kill(self):
         """Ends the process group that this run started (never other tests' processes)."""
@@ -630,25 +681,36 @@ def window_geometry(window):
     return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
 
 
-# A painted window is told from an unpainted one by every so many pixels in each direction.
-PAINTED_SAMPLE_STEP = 4
+# A drawn window or control is mostly a light face (every channel at least FACE_LEVEL) with a
+# few darker marks on it (its text, its borders); one that Wine has not drawn yet is black, and
+# a bare background has no marks. Windows are sampled every so many pixels in each direction.
+FACE_LEVEL = 200
+MIN_MARKS = 5
+WINDOW_SAMPLE_STEP = 4
+
+
+def is_drawn(pixels, rect, step=1):
+    """Whether the screenshot (Pixels) shows the rectangle (left, top, right, bottom) drawn."""
+    left, top, right, bottom = rect
+    colours = [pixels.pixel(x, y) for x in range(max(left, 0), min(right, pixels.width), step)
+               for y in range(max(top, 0), min(bottom, pixels.height), step)]
+    faces = sum(1 for colour in colours if min(colour) >= FACE_LEVEL)
+    marks = sum(1 for colour in colours if max(colour) < FACE_LEVEL)
+    return bool(colours) and faces * 2 >= len(colours) and marks >= MIN_MARKS
+
+
+def undrawn_controls(png, controls):
+    """The (class, text) of the controls (as controls_of gives them) that the screenshot does not
+    show drawn."""
+    pixels = Pixels(png)
+    return [(class_name, text) for class_name, text, rect in controls if not is_drawn(pixels, rect)]
 
 
 def screenshot_painted(path, window, timeout=WINDOW_TIMEOUT_S):
-    """A screenshot once most of the window shows something other than black: a window that
-    Wine has not painted yet is all black, and any single point may lie on black text."""
+    """A screenshot once it shows the window (X id) drawn."""
     x, y, width, height = window_geometry(window)
-
-    def shot():
-        screenshot(path)
-        pixels = Pixels(path)
-        points = [(px, py) for px in range(x, x + width, PAINTED_SAMPLE_STEP)
-                  for py in range(y, y + height, PAINTED_SAMPLE_STEP)
-                  if 0 <= px < pixels.width and 0 <= py < pixels.height]
-        black = sum(1 for point in points if pixels.pixel(*point) == (0, 0, 0))
-        return points and black * 2 < len(points)
-
-    wait_for(shot, "window painted in %s" % path, timeout)
+    wait_for(lambda: is_drawn(Pixels(screenshot(path)), (x, y, x + width, y + height), WINDOW_SAMPLE_STEP),
+             "window drawn in %s" % path, timeout)
     return path
 
 
@@ -714,34 +776,32 @@ class Pixels:
 
 
 def wait_for(condition, what, timeout=WINDOW_TIMEOUT_S):
-    """Polls condition() until it gives a true value, which is returned. Raises TimeoutError."""
+    """Polls condition() until it gives a true value, which is returned. Raises TimeoutError
+    with what was waited for (what: a text, or a function that words the state last seen)."""
     deadline = time.monotonic() + timeout
     while True:
         value = condition()
         if value:
             return value
         if time.monotonic() >= deadline:
-            raise TimeoutError("%s: not within %s s" % (what, timeout))
+            raise TimeoutError("%s: not within %s s" % (what() if callable(what) else what, timeout))
         time.sleep(POLL_INTERVAL_S)
 
 
-def _focus(window):
-    # Events sent to one window (xdotool --window) lose the implied Shift under Wine: "A" and
-    # "!" arrive as "a" and "1". The window gets the X focus instead and the keys go through
-    # XTEST like real typing.
-    _xdotool("windowfocus", "--sync", window)
+# Events sent to one window (xdotool --window) lose the implied Shift under Wine: "A" and "!"
+# arrive as "a" and "1". The window gets the X focus instead and the keys go through XTEST like
+# real typing, in the same xdotool call, so that no other window can take the focus in between.
 
 
 def key(window, *keys):
-    """Presses X key names ("Return", "alt+n", "shift+Tab", "Escape") in the window."""
-    _focus(window)
-    _xdotool("key", "--clearmodifiers", *keys)
+    """Presses X key names ("Return", "alt+n", "shift+Tab", "Escape") in the window. Tests press
+    keys through WindowsProcess.press, which waits until the window takes them."""
+    _xdotool("windowfocus", "--sync", window, "key", "--clearmodifiers", *keys)
 
 
 def type_text(window, text):
     """Types ASCII text into the window's focused control (other letters may lose their case)."""
-    _focus(window)
-    _xdotool("type", "--clearmodifiers", text)
+    _xdotool("windowfocus", "--sync", window, "type", "--clearmodifiers", text)
 
 
 def close_window(window):
@@ -749,23 +809,14 @@ def close_window(window):
     key(window, "alt+F4")
 
 
-# A key or click that nothing answered within this time is given again: Wine drops input that
-# comes while it replaces a window or before the window has the focus.
-INPUT_RETRY_S = 20
-
-
-def until(act, done, what, timeout=WINDOW_TIMEOUT_S * 2):
-    """Does act() (a key press or click) until done() gives a true value, which is returned. act
-    is repeated only after done() stayed false for INPUT_RETRY_S; a window that went away
-    meanwhile (HarnessError) is not acted on again. Raises TimeoutError."""
-    deadline = time.monotonic() + timeout
-    while True:
-        with contextlib.suppress(HarnessError):
-            act()
-        with contextlib.suppress(TimeoutError):
-            return wait_for(done, what, INPUT_RETRY_S)
-        if time.monotonic() >= deadline:
-            raise TimeoutError("%s: not within %s s" % (what, timeout))
+def windows_containing(text):
+    """(X id, title) of each visible window whose title contains the text."""
+    found = []
+    with contextlib.suppress(TimeoutError):
+        for window in find_window(text, timeout=0):
+            with contextlib.suppress(HarnessError):  # it may close meanwhile
+                found.append((window, window_title(window)))
+    return found
 
 
 def windows_titled(title):
@@ -779,31 +830,30 @@ def windows_titled(title):
     return found
 
 
-def window_info(title, prefix=None):
-    """What tests/tools/window_info reports of the top-level window titled exactly so, in the
-    build tree's prefix or the private one: a list of (key, value) in its order; empty when
-    there is no such window."""
+def window_info(title, prefix=None, desktop=None, font=False, containing=False):
+    """What tests/tools/window_info reports of the top-level window titled exactly so (or, when
+    containing, the first shown one whose title contains that text), in the build tree's prefix
+    or the private one, on its default desktop or the named one: a list of (key, value) in its
+    order; empty when there is no such window. The window's font is read (a hook in its
+    process) only when asked for."""
     wine, env = _setting("JVT_WINE"), None
     if prefix:
         wine, env = WINE64, dict(os.environ, **prefix_env(prefix))
+    options = (["--desktop", desktop] if desktop else []) + ([] if font else ["--no-font"]) + (
+        ["--containing"] if containing else [])
     with tempfile.TemporaryFile(dir=os.environ.get("JVT_TEST_TMP")) as out:
-        subprocess.run([wine, _setting("JVT_WINDOW_INFO"), title], stdin=subprocess.DEVNULL, env=env,
+        subprocess.run([wine, _setting("JVT_WINDOW_INFO"), *options, title], stdin=subprocess.DEVNULL, env=env,
                        stdout=out, stderr=subprocess.DEVNULL, timeout=TOOL_TIMEOUT_S)
         out.seek(0)
         lines = out.read().decode("utf-8", errors="replace").splitlines()
     return [tuple(line.split("=", 1)) for line in lines if "=" in line]
 
 
-def focused_text(title, prefix=None):
-    """The text of the control that has the keyboard focus in the window titled so, or None."""
-    return dict(window_info(title, prefix)).get("focus")
-
-
-def window_controls(title, prefix=None):
-    """The child windows of the window titled exactly so, in their order, each as (class, text,
+def controls_of(info):
+    """The child windows in what window_info reported, in their order, each as (class, text,
     (left, top, right, bottom)) in screen coordinates: a screenshot's, outside a virtual desktop."""
     controls = []
-    for key, value in window_info(title, prefix):
+    for key, value in info:
         if key == "child":
             controls.append([value, None, None])
         elif key == "text" and controls:
@@ -811,3 +861,70 @@ def window_controls(title, prefix=None):
         elif key == "rect" and controls:
             controls[-1][2] = tuple(int(number) for number in value.split(","))
     return [tuple(control) for control in controls]
+
+
+def texts_of(info):
+    """The texts of the child windows in what window_info reported."""
+    return [value for key, value in info if key == "text"]
+
+
+def ready_for_input(title, prefix=None, desktop=None, focus=None, containing=False, timeout=WINDOW_TIMEOUT_S,
+                    check=None):
+    """Waits until the window titled exactly so (or whose title contains that text) takes the
+    keys typed on its desktop: it is the desktop's foreground window and, when focus is given,
+    the control with that text has the keyboard focus. Returns what window_info reported then;
+    check() runs at each look that finds it not ready (it may raise).
+
+    Wine hands a key to the foreground window of the desktop it was typed on (to its focused
+    control) and drops it while there is none: so a key is pressed only once its window is in
+    front, and then once."""
+    seen = {}
+
+    def ready():
+        seen.clear()
+        seen.update(window_info(title, prefix, desktop, containing=containing))
+        foreground = seen.get("foreground")
+        in_front = foreground is not None and (title in foreground if containing else foreground == title)
+        if in_front and (focus is None or seen.get("focus") == focus):
+            return dict(seen)
+        if check:
+            check()
+        return None
+
+    return wait_for(ready, lambda: "%r to take input%s (last seen: foreground %r, focus %r)" % (
+        title, "" if focus is None else " with the focus on %r" % focus, seen.get("foreground"),
+        seen.get("focus")), timeout)
+
+
+# --- answers the tests give ------------------------------------------------------------------
+
+PASSWORD_DIALOG_TITLE = "Setup Self-Extractor"
+
+
+def answer_password(run, password, timeout=WINDOW_TIMEOUT_S):
+    """Answers the launcher's password dialog once it shows: types the password (and sees it
+    arrive) and presses Enter, or presses Escape when password is None. Returns once the dialog
+    has gone; fails at once when the run ends without asking."""
+    dialog = run.new_window(PASSWORD_DIALOG_TITLE, timeout=timeout)
+    if password is None:
+        run.press(dialog, PASSWORD_DIALOG_TITLE, "Escape")
+    else:
+        run.type_into(dialog, PASSWORD_DIALOG_TITLE, password)
+        run.press(dialog, PASSWORD_DIALOG_TITLE, "Return")
+    wait_for(lambda: dialog not in windows_titled(PASSWORD_DIALOG_TITLE), "the password dialog gone")
+    return dialog
+
+
+# The program folders in which make_msi's package of each architecture may land.
+PROGRAM_FOLDERS = {"x64": ["Program Files"], "x86": ["Program Files (x86)", "Program Files"]}
+
+
+def fresh_install_targets(product, arch="x64"):
+    """Where make_msi's package of that architecture may install its readme.txt in the build
+    tree's prefix, each product folder removed first: the prefix outlives the run, and what an
+    earlier run installed would pass for this one's work."""
+    drive_c = pathlib.Path(_setting("JVT_WINEPREFIX")) / "drive_c"
+    targets = [drive_c / folder / product / "readme.txt" for folder in PROGRAM_FOLDERS[arch]]
+    for target in targets:
+        shutil.rmtree(target.parent, ignore_errors=True)
+    return targets

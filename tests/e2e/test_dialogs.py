@@ -229,7 +229,7 @@ class DialogToolkitTest(DialogDriverTestCase):
                     self.program(e2e.HIGH_DPI_CLASSIC_PREFIX, e2e.HIGH_DPI_CLASSIC_REGISTRY,
                                  [os.environ["JVT_LAUNCHER"], "-q", "/?"], env) as (_, _, full_env):
                 window = e2e.find_window(title, timeout=REPORT_TIMEOUT_S)[0]
-                info = e2e.window_info(title, full_env["WINEPREFIX"])
+                info = e2e.window_info(title, full_env["WINEPREFIX"], font=True)
                 self.assertIn(("class", "#32770"), info)
                 self.assertIn(("child", "richedit50w"), [(key, value.lower()) for key, value in info],
                               "a rich-text box, not the system's message box")
@@ -238,6 +238,7 @@ class DialogToolkitTest(DialogDriverTestCase):
                 self.assertEqual(e2e.MESSAGE_FONT_FACE, fonts.get("message_font"), "the prefix's message font")
                 self.assertEqual(e2e.MESSAGE_FONT_FACE, fonts.get("font"), "the box's font: %s" % info)
                 e2e.screenshot_painted(SCREENSHOTS / ("help-%s.png" % language), window)
+                e2e.ready_for_input(title, full_env["WINEPREFIX"])
                 e2e.key(window, "Return")
 
     def test_styled_at_96_dpi(self):

@@ -1,6 +1,5 @@
 """Extraction by the real launcher: every compression method, awkward names and sizes,
 passwords, damaged archives, names that try to leave the folder, cancel and a full disk."""
-import base64
 import contextlib
 import filecmp
 import os
@@ -15,9 +14,8 @@ import jvt_e2e as e2e
 SFX_E_EXTRACT = 0x20001004
 USER_EXIT = 1602
 RUN_TIMEOUT_S = 300
-# A question shows within a second on an idle machine; a slow busy one may need far longer.
-QUESTION_POLL_S = 20
-QUESTION_DEADLINE_S = 240
+# What the progress window's title holds whatever the progress ("12 % Extracting...").
+PROGRESS_TITLE_PART = "Extracting"
 PASSWORD = "secret"
 SCREENSHOTS = pathlib.Path(os.environ.get("JVT_TEST_TMP", "/tmp")) / "screenshots"
 
@@ -125,13 +123,11 @@ class PasswordTest(ExtractionTestCase):
         (self.source / "secret.txt").write_text("the data\n" * 1000)
 
     def answer_password(self, package, out, password):
-        # A desktop of its own: the typed password must not go to another test's window that
-        # came to the front meanwhile.
-        with e2e.Xvfb(), e2e.start_windows(package, ["-x", e2e.windows_path(out), "-q"], env=self.env(),
-                                           own_desktop=True) as run:
-            window = e2e.find_window("Setup Self-Extractor", timeout=120)[0]
-            e2e.type_text(window, password)
-            e2e.key(window, "Return")
+        # A desktop and a display of its own: the typed password must not go to another test's
+        # window that came to the front meanwhile.
+        with e2e.Xvfb(own_display=True), e2e.start_windows(package, ["-x", e2e.windows_path(out), "-q"],
+                                                         env=self.env(), own_desktop=True) as run:
+            e2e.answer_password(run, password)
             run.wait(RUN_TIMEOUT_S)
             return run.result
 
@@ -150,12 +146,13 @@ class PasswordTest(ExtractionTestCase):
     def test_encrypted_headers_fail_without_asking(self):
         package = self.package(self.source, ["-p" + PASSWORD, "-mhe=on"])
         # Headers get no password, so the archive cannot be opened: the run fails by itself.
-        # At -q nothing else shows a window, and the password dialog would show even there.
-        with e2e.Xvfb(), e2e.start_windows(package, ["-q"], env=self.env()) as run:
+        # At -q nothing else shows a window, and the password dialog would show even there: on a
+        # display of its own, any window titled so is this run's.
+        with e2e.Xvfb(own_display=True), e2e.start_windows(package, ["-q"], env=self.env()) as run:
             deadline = time.monotonic() + RUN_TIMEOUT_S
             while run.running() and time.monotonic() < deadline:
                 with contextlib.suppress(TimeoutError):
-                    e2e.find_window("Setup Self-Extractor", timeout=0)
+                    e2e.find_window(e2e.PASSWORD_DIALOG_TITLE, timeout=0)
                     self.fail("the launcher asked for a password")
                 time.sleep(e2e.POLL_INTERVAL_S)
             code = run.wait(RUN_TIMEOUT_S)
@@ -236,68 +233,59 @@ class EscapingNamesTest(ExtractionTestCase):
 
 
 class CancelTest(ExtractionTestCase):
+    # Twenty thousand small files: each one costs the launcher a few calls into Wine's server,
+    # so the extraction lasts long enough (half a minute here on a quiet machine) for a person,
+    # or a test, to cancel it, while 7zz packs them in seconds. Stored, not compressed: the
+    # progress counts the archive's bytes read, and follows the files written only then.
+    SLOW_FOLDERS = 100
+    SLOW_FILES_PER_FOLDER = 200
+    SLOW_FILE_LINES = 40
+
     @classmethod
     def setUpClass(cls):
-        # High-entropy text: PPMd decodes it slowly enough for a person (or a test) to cancel.
-        # PPMd encodes as slowly as it decodes (a minute or more here), so the tests share it.
         cls._shared = e2e.TempDir()
         shared = cls._shared.__enter__()
         source = shared / "slow"
-        source.mkdir()
-        with open(source / "big.txt", "wb") as f:
-            for _ in range(12):
-                f.write(base64.encodebytes(os.urandom(12 * 1024 * 1024)))
-        cls.slow_archive = e2e.make_archive(source, shared / "slow.7z", ["-m0=PPMd"])
+        for d in range(cls.SLOW_FOLDERS):
+            folder = source / ("d%03d" % d)
+            folder.mkdir(parents=True)
+            for f in range(cls.SLOW_FILES_PER_FOLDER):
+                (folder / ("f%03d.txt" % f)).write_text("file %d of folder %d\n" % (f, d) * cls.SLOW_FILE_LINES)
+        cls.slow_archive = e2e.make_archive(source, shared / "slow.7z", ["-m0=Copy"])
         shutil.rmtree(source)
 
     @classmethod
     def tearDownClass(cls):
         cls._shared.__exit__(None, None, None)
 
-    def slow_package(self, config):
-        return e2e.make_package(self.dir / "slow.exe", config, self.slow_archive)
-
     def cancel_run(self, config, shot_name, question_shot_name):
-        package = self.slow_package(config)
-        # A desktop of its own: the Escape and Enter keys must not go to another test's window
-        # that came to the front meanwhile.
-        with e2e.Xvfb(), e2e.start_windows(package, [], env=self.env(), own_desktop=True) as run:
-            e2e.find_window("Extracting", timeout=120)
-            window = self.window_at_work()
+        package = e2e.make_package(self.dir / "slow.exe", config, self.slow_archive)
+        # A desktop and a display of its own: the Escape and Enter keys must not go to another
+        # test's window that came to the front meanwhile.
+        with e2e.Xvfb(own_display=True), e2e.start_windows(package, [], env=self.env(), own_desktop=True) as run:
+            window = self.progress_at_work(run)
             SCREENSHOTS.mkdir(parents=True, exist_ok=True)
             e2e.screenshot(SCREENSHOTS / shot_name)
-            question = self.ask_to_cancel(window, run)
+            run.press(window, PROGRESS_TITLE_PART, "Escape", containing=True)
+            question = run.new_window("Cancel test")
             e2e.screenshot_painted(SCREENSHOTS / question_shot_name, question)
-            e2e.key(question, "Return")
+            # The question's default button is Yes.
+            run.press(question, "Cancel test", "Return")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(USER_EXIT, code, run.result)
         self.assert_temp_is_clean()
 
-    def ask_to_cancel(self, window, run):
-        """Presses Escape in the progress window until the cancel question shows: a key that
-        Wine drops while it replaces the window, or that comes before the window has the
-        focus, is pressed again. The deadline only bounds a failure."""
-        deadline = time.monotonic() + QUESTION_DEADLINE_S
-        while True:
-            e2e.key(window, "Escape")
-            with contextlib.suppress(TimeoutError):
-                return e2e.find_window("Cancel test", timeout=QUESTION_POLL_S)[0]
-            if not run.running() or time.monotonic() > deadline:
-                self.fail("no cancel question (the run %s)" % ("goes on" if run.running() else "ended"))
-            window = e2e.find_window("Extracting")[0]
-
     @staticmethod
-    def window_at_work():
-        """The progress window once its title shows some progress, so the screenshot shows it
-        at work. Wine may replace the X window meanwhile, so it is looked up each time."""
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline:
-            with contextlib.suppress(e2e.HarnessError, TimeoutError):
-                window = e2e.find_window("Extracting", timeout=5)[0]
-                if not e2e.window_title(window).startswith("0 %"):
-                    return window
-            time.sleep(0.2)
-        return e2e.find_window("Extracting")[0]
+    def progress_at_work(run):
+        """The progress window once its title shows some progress, so that the screenshot shows it
+        at work. Fails at once when the run ends first."""
+        def at_work():
+            working = [window for window, title in e2e.windows_containing(PROGRESS_TITLE_PART)
+                       if not title.startswith("0 %")]
+            if not working:
+                run.check_running("the progress window at work")
+            return working[0] if working else None
+        return e2e.wait_for(at_work, "the progress window at work")
 
     def test_cancel_plain_window(self):
         self.cancel_run("[main]\nProductName=Cancel test\n", "progress-plain.png", "verify-cancel-plain.png")
@@ -325,10 +313,9 @@ class DiskFullTest(ExtractionTestCase):
         # Below the normal level the question for another folder is skipped (it is no error
         # box), so the run ends; the error box says why.
         env = self.env(JVT_RUNEXIT_TEMP=e2e.windows_path(self.small))
-        with e2e.Xvfb(), e2e.start_windows(self.package_path, ["-qb"], env=env) as run:
-            error = e2e.find_window("Disk test")[0]
-            e2e.until(lambda: e2e.key(error, "Return"), lambda: not e2e.windows_titled("Disk test"),
-                      "error box answered")
+        with e2e.Xvfb(own_display=True), e2e.start_windows(self.package_path, ["-qb"], env=env,
+                                                         own_desktop=True) as run:
+            run.press(run.new_window("Disk test"), "Disk test", "Return")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(SFX_E_EXTRACT, code, run.result)
         self.assertEqual([], os.listdir(self.small))

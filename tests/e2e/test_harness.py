@@ -87,6 +87,18 @@ class StubRunTest(unittest.TestCase):
                                env={"JVT_STUB_REPORT": e2e.windows_path(self.report)}) as process:
             self.assertEqual(process.wait(), 42)
 
+    def test_waits_for_a_window_end_with_the_run(self):
+        # Each wait would last two minutes if it did not look at the run: a timeout here is a fault.
+        waits = {
+            "new window": lambda run: run.new_window("never shown"),
+            "window ready for input": lambda run: run.ready_for_input("never shown"),
+        }
+        for name, wait in waits.items():
+            with self.subTest(name), e2e.Xvfb(own_display=True), \
+                    e2e.start_windows(self.stub, ["--exit-code=7"], own_desktop=True) as run:
+                with self.assertRaisesRegex(e2e.HarnessError, r"the run ended \(exit code 0x7\) while waiting"):
+                    wait(run)
+
 
 class ToolErrorTest(unittest.TestCase):
     def test_archiver_failure_carries_its_output(self):

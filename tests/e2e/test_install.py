@@ -2,7 +2,6 @@
 the user's temporary folder, starts the installer there with its command line, waits for it,
 removes the folder and returns the installer's exit code."""
 import os
-import pathlib
 import shutil
 import unittest
 
@@ -100,12 +99,10 @@ class WindowsInstallerTest(InstallTestCase):
         self.payload.mkdir()
         product = e2e.make_msi(self.dir, self.payload / "product.msi", "E2EProduct")
         config = "[main]\nSetupFileName=product.msi\nSetupParams=/qn\n"
-        installed = pathlib.Path(os.environ["JVT_WINEPREFIX"]) / "drive_c" / "Program Files" / product / "readme.txt"
-        # The prefix outlives the run: what an earlier run installed would pass for this one's work.
-        shutil.rmtree(installed.parent, ignore_errors=True)
+        installed = e2e.fresh_install_targets(product, "x64")
         result = self.run_package(self.package(config), ["-q"])
         self.assertEqual(0, result.code, result)
-        self.assertTrue(installed.exists(), "msiexec did not install the product")
+        self.assertTrue(any(path.exists() for path in installed), "msiexec did not install the product")
         self.assert_temp_is_clean()
 
 

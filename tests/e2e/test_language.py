@@ -1,7 +1,7 @@
 """A package that offers several languages starts in the user's language, and with the full user
 interface lets the user confirm or change it in the language dialog; the installer receives the
-chosen culture with "/l". Each run has a Windows desktop of its own, so that the keys typed into
-its dialog cannot reach windows of other tests running at the same time."""
+chosen culture with "/l". Each run has a Windows desktop and an X display of its own, so that the
+keys typed into its dialog cannot reach windows of other tests running at the same time."""
 import os
 import pathlib
 import time
@@ -43,34 +43,40 @@ class LanguageDialogTest(InstallTestCase):
         self.assertIn("/l", args)
         return args[args.index("/l") + 1]
 
+    def dialog(self, run, title):
+        """The language dialog's window, ready for the keys."""
+        window = run.new_window(title, timeout=RUN_TIMEOUT_S)
+        run.ready_for_input(title)
+        return window
+
     def screenshot(self, name, window):
         SCREENSHOTS.mkdir(parents=True, exist_ok=True)
         e2e.screenshot_painted(SCREENSHOTS / name, window)
 
     def test_german_user_gets_german_texts_and_keeps_german(self):
-        with e2e.Xvfb(), self.start(offering("en-US", "de-DE"), env=locale("de_DE")) as run:
-            window = e2e.find_window(TITLE_DE, timeout=RUN_TIMEOUT_S)[0]
+        with e2e.Xvfb(own_display=True), self.start(offering("en-US", "de-DE"), env=locale("de_DE")) as run:
+            window = self.dialog(run, TITLE_DE)
             self.screenshot("language-dialog-de.png", window)
-            e2e.key(window, "Return")
+            run.press(window, TITLE_DE, "Return")
             self.assertEqual(0, run.wait(RUN_TIMEOUT_S), run.result)
         self.assertEqual("de-DE", self.installer_culture())
 
     def test_chosen_language_goes_to_the_installer(self):
         # No English: the English user gets the first offered culture, Greek, and its texts.
         cultures = ("el-GR", "de-DE", "ru-RU", "ja-JP", "ko-KR", "zh-CN", "zh-TW")
-        with e2e.Xvfb(), self.start(offering(*cultures), env=locale("en_US")) as run:
-            window = e2e.find_window(TITLE_EL, timeout=RUN_TIMEOUT_S)[0]
+        with e2e.Xvfb(own_display=True), self.start(offering(*cultures), env=locale("en_US")) as run:
+            window = self.dialog(run, TITLE_EL)
             self.screenshot("language-dialog-non-latin.png", window)
             # Latin names sort before Greek ones; the Russian name begins with a Latin P, so
             # the line above the Greek one is the Russian one.
-            e2e.key(window, "Up", "Return")
+            run.press(window, TITLE_EL, "Up", "Return")
             self.assertEqual(0, run.wait(RUN_TIMEOUT_S), run.result)
         self.assertEqual("ru-RU", self.installer_culture())
 
     def test_cancel_ends_with_user_exit_before_anything_is_extracted(self):
-        with e2e.Xvfb(), self.start(offering("en-US", "de-DE"), env=locale("en_US")) as run:
-            window = e2e.find_window(TITLE_EN, timeout=RUN_TIMEOUT_S)[0]
-            e2e.key(window, "Escape")
+        with e2e.Xvfb(own_display=True), self.start(offering("en-US", "de-DE"), env=locale("en_US")) as run:
+            window = self.dialog(run, TITLE_EN)
+            run.press(window, TITLE_EN, "Escape")
             self.assertEqual(USER_EXIT, run.wait(RUN_TIMEOUT_S), run.result)
         self.assertIsNone(e2e.read_stub_report(self.report))
         self.assert_temp_is_clean()
@@ -81,7 +87,8 @@ class LanguageDialogTest(InstallTestCase):
             with self.subTest(args=args):
                 if self.report.exists():
                     self.report.unlink()
-                with e2e.Xvfb(), self.start(offering("en-US", "de-DE"), args, env=locale("en_US")) as run:
+                with e2e.Xvfb(own_display=True), self.start(offering("en-US", "de-DE"), args,
+                                                            env=locale("en_US")) as run:
                     self.assertEqual(0, self.wait_without_dialog(run), run.result)
                 self.assertEqual(culture, self.installer_culture())
 

@@ -8,12 +8,11 @@ The runs use a private prefix and display: no other test's window takes their ke
 shell's COM servers that the success link calls live on this test's display (one of another
 test's display that has gone fails the call). Every process of the prefix ends with the test.
 The disk-full test maps two file systems of its own as drives of that prefix and removes them
-afterwards. Every key and click is checked by what it should change, and given again only when
-nothing changed."""
+afterwards. Every key and click is given once, when its window is in front, and then the test
+waits for what it should change."""
 import contextlib
 import os
 import pathlib
-import subprocess
 import unittest
 
 import jvt_e2e as e2e
@@ -27,13 +26,9 @@ PICKER_TITLE = " - Choose destination location"
 MIB = 1024 * 1024
 BIG_FILE_SIZE = 20 * MIB
 PASSWORD = "Secret1"
-PASSWORD_TITLE = "Setup Self-Extractor"
+PASSWORD_TITLE = e2e.PASSWORD_DIALOG_TITLE
 # The dialog's controls are drawn as soon as it shows: this bounds only a failure.
 PAINT_TIMEOUT_S = 30
-# A drawn control is mostly a light face (every channel at least this) with a few darker
-# marks on it (its text, its border).
-FACE_LEVEL = 200
-MIN_MARKS = 5
 
 
 def link_point(png, window):
@@ -52,20 +47,6 @@ def link_point(png, window):
 def _is_link_blue(colour):
     red, green, blue = colour
     return blue >= 200 and red < 150 and green < 150 and abs(red - green) < 40
-
-
-def undrawn_controls(png, controls):
-    """The (class, text) of the controls (as e2e.window_controls gives them) that the screenshot
-    does not show drawn: a black rectangle has no face, a bare background no marks."""
-    pixels = e2e.Pixels(png)
-    undrawn = []
-    for class_name, text, (left, top, right, bottom) in controls:
-        colours = [pixels.pixel(x, y) for x in range(left, right) for y in range(top, bottom)]
-        faces = sum(1 for colour in colours if min(colour) >= FACE_LEVEL)
-        marks = sum(1 for colour in colours if max(colour) < FACE_LEVEL)
-        if faces * 2 < len(colours) or marks < MIN_MARKS:
-            undrawn.append((class_name, text))
-    return undrawn
 
 
 class QuestionsTestCase(unittest.TestCase):
@@ -92,11 +73,9 @@ class QuestionsTestCase(unittest.TestCase):
     def start(self, args=()):
         return e2e.start_windows(self.package_path, list(args), env=self.env(), prefix=self.prefix)
 
-    def box_texts(self, title):
-        return [value for key, value in e2e.window_info(title, self.prefix) if key == "text"]
-
-    def focused_text(self, title):
-        return e2e.focused_text(title, self.prefix)
+    @staticmethod
+    def box_texts(run, title):
+        return e2e.texts_of(run.window_info(title))
 
     def package(self, source, config, switches=(), name="pkg.exe"):
         archive = e2e.make_archive(source, self.dir / (name + ".7z"), switches)
@@ -107,24 +86,20 @@ class QuestionsTestCase(unittest.TestCase):
         return e2e.screenshot_painted(SCREENSHOTS / name, window)
 
     @staticmethod
-    def new_window(title, seen=()):
-        """The first window titled exactly so that is not one of those seen before."""
-        return e2e.wait_for(lambda: next((w for w in e2e.windows_titled(title) if w not in seen), None),
-                            "a new window titled %r" % title)
+    def close(run, window, title, *keys):
+        """Presses the keys once in the window (titled exactly so) and waits until it has gone."""
+        run.press(window, title, *keys)
+        e2e.wait_for(lambda: window not in e2e.windows_titled(title), "%s gone after %s" % (title, "+".join(keys)))
 
     @staticmethod
-    def press(window, title, *keys):
-        """Presses the keys in the window (titled exactly so) until it has gone."""
-        e2e.until(lambda: e2e.key(window, *keys), lambda: window not in e2e.windows_titled(title),
-                  "%s gone after %s" % (title, "+".join(keys)))
-
-    def type_name(self, picker, title, name):
-        """Types the name into the picker's focused name field until the field holds it."""
-        def retype():
-            typed = self.focused_text(title) or ""
-            e2e.key(picker, "End", *["BackSpace"] * len(typed))
-            e2e.type_text(picker, name)
-        e2e.until(retype, lambda: self.focused_text(title) == name, "%r typed" % name)
+    def type_name(run, picker, title, name):
+        """Types the name once into the picker's focused name field, which must then hold it; the
+        field may hold a name already, which the keys clear first."""
+        typed = run.ready_for_input(title).get("focus") or ""
+        if typed:
+            run.press(picker, title, "End", *["BackSpace"] * len(typed), focus=typed)
+            e2e.wait_for(lambda: dict(run.window_info(title)).get("focus") == "", "the name field cleared")
+        run.type_into(picker, title, name)
 
 
 class OverwriteAndSuccessTest(QuestionsTestCase):
@@ -146,49 +121,49 @@ class OverwriteAndSuccessTest(QuestionsTestCase):
 
     def test_enter_cancels_the_overwrite(self):
         with self.start(["-x", e2e.windows_path(self.out)]) as run:
-            question = self.new_window(self.TITLE)
+            question = run.new_window(self.TITLE)
             self.shot("overwrite-question.png", question)
-            self.assertEqual("Cancel", e2e.wait_for(lambda: self.focused_text(self.TITLE), "focus"),
-                             "Cancel is the default button")
-            self.press(question, self.TITLE, "Return")
+            self.assertEqual("Cancel", run.ready_for_input(self.TITLE).get("focus"), "Cancel is the default button")
+            self.close(run, question, self.TITLE, "Return")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(USER_EXIT, code, run.result)
         self.assertEqual("the user's own\n", (self.out / "a.txt").read_text())
 
     def test_overwrite_all_then_the_link_opens_explorer_with_the_items_selected(self):
         with self.start(["-x", e2e.windows_path(self.out)]) as run:
-            question = self.new_window(self.TITLE)
-            texts = e2e.wait_for(lambda: [t for t in self.box_texts(self.TITLE) if '"a.txt"' in t], "question text")
+            question = run.new_window(self.TITLE)
+            texts = e2e.wait_for(lambda: [t for t in self.box_texts(run, self.TITLE) if '"a.txt"' in t],
+                                 "question text")
             # The system's text, then the file's name without its folder, then the question.
             self.assertEqual(['"a.txt"', "Overwrite all existing files?"],
                              [line for line in texts[0].split("|") if line.strip()][1:])
-            e2e.until(lambda: e2e.key(question, "shift+Tab"),
-                      lambda: self.focused_text(self.TITLE) == "Overwrite all", "focus on Overwrite all")
-            self.press(question, self.TITLE, "Return")
-            success = self.new_window(self.TITLE, seen=[question])
+            run.press(question, self.TITLE, "shift+Tab", focus="Cancel")
+            e2e.wait_for(lambda: dict(run.window_info(self.TITLE)).get("focus") == "Overwrite all",
+                         "focus on Overwrite all")
+            self.close(run, question, self.TITLE, "Return")
+            success = run.new_window(self.TITLE, seen=[question])
             self.assertEqual("from the archive\n", (self.out / "a.txt").read_text())
-            png = self.shot("extract-success.png", success)
-            # Other tests' windows may share the screen: the box goes on top before the click.
-            subprocess.run(["xdotool", "windowraise", str(success)], check=False)
-            point = link_point(png, success)
-            explorers = e2e.until(lambda: e2e.click_at(*point), lambda: e2e.windows_titled("out"),
-                                  "Explorer showing the folder")
-            self.shot("extract-success-explorer.png", explorers[0])
+            point = link_point(self.shot("extract-success.png", success), success)
+            run.ready_for_input(self.TITLE)
+            e2e.click_at(*point)
+            # One click, one request: a slow Explorer is waited for, never asked again.
+            explorer = run.new_window("out")
+            self.shot("extract-success-explorer.png", explorer)
             # a.txt and sub of the archive, not the user's mine.txt nor sub\b.txt. Explorer fills
             # its list first and selects afterwards: the state is waited for, not the first list.
             expected, seen = [("items", "3"), ("selected", "2")], []
 
             def explorer_list_selected():
-                seen[:] = [line for line in e2e.window_info("out", self.prefix) if line[0] in ("items", "selected")]
+                seen[:] = [line for line in run.window_info("out") if line[0] in ("items", "selected")]
                 return seen == expected
 
             with contextlib.suppress(TimeoutError):
                 e2e.wait_for(explorer_list_selected, "Explorer's list with the archive's items selected")
             self.assertEqual(expected, seen, "Explorer's list as last seen")
-            for explorer in explorers:
-                self.press(explorer, "out", "alt+F4")
+            self.assertEqual([explorer], e2e.windows_titled("out"), "one Explorer window for one click")
+            self.close(run, explorer, "out", "alt+F4")
             self.assertTrue(run.running(), "the link does not close the box")
-            self.press(success, self.TITLE, "Return")
+            self.close(run, success, self.TITLE, "Return")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(0, code, run.result)
         self.assertEqual("below a folder\n", (self.out / "sub" / "b.txt").read_text())
@@ -213,9 +188,9 @@ class TargetFolderChoiceTest(QuestionsTestCase):
 
     def test_cancelled_choice_ends_with_zero_and_extracts_nothing(self):
         with self.start() as run:
-            picker = self.new_window(self.TITLE + PICKER_TITLE)
+            picker = run.new_window(self.TITLE + PICKER_TITLE)
             self.shot("target-folder-picker.png", picker)
-            self.press(picker, self.TITLE + PICKER_TITLE, "Escape")
+            self.close(run, picker, self.TITLE + PICKER_TITLE, "Escape")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(0, code, run.result)
         self.assertEqual(["chosen"], os.listdir(self.default))
@@ -223,11 +198,11 @@ class TargetFolderChoiceTest(QuestionsTestCase):
 
     def test_chosen_folder_is_used_as_it_is(self):
         with self.start() as run:
-            picker = self.new_window(self.TITLE + PICKER_TITLE)
+            picker = run.new_window(self.TITLE + PICKER_TITLE)
             # The picker opens in the configured folder: its sub-folder is there by name.
-            self.type_name(picker, self.TITLE + PICKER_TITLE, "chosen")
-            self.press(picker, self.TITLE + PICKER_TITLE, "Return")
-            self.press(self.new_window(self.TITLE), self.TITLE, "Return")
+            self.type_name(run, picker, self.TITLE + PICKER_TITLE, "chosen")
+            self.close(run, picker, self.TITLE + PICKER_TITLE, "Return")
+            self.close(run, run.new_window(self.TITLE), self.TITLE, "Return")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(0, code, run.result)
         self.assertEqual(["a.txt"], os.listdir(self.default / "chosen"), "no random folder in extract-only mode")
@@ -274,22 +249,22 @@ class DiskFullQuestionTest(QuestionsTestCase):
     def env(self, **extra):
         return super().env(JVT_RUNEXIT_TEMP=self.small_drive + "\\", JVT_STUB_EXIT_CODE=str(INSTALLER_EXIT), **extra)
 
-    def confirm_question(self, shot_name=None):
+    def confirm_question(self, run, shot_name=None):
         """Confirms the disk-full question once it names the needed size; returns the picker."""
-        question = self.new_window(self.TITLE)
-        e2e.wait_for(lambda: any(self.needed in text for text in self.box_texts(self.TITLE)), "the needed size")
+        question = run.new_window(self.TITLE)
+        e2e.wait_for(lambda: any(self.needed in text for text in self.box_texts(run, self.TITLE)), "the needed size")
         if shot_name:
             self.shot(shot_name, question)
-        self.press(question, self.TITLE, "Return")
-        return self.new_window(self.TITLE + PICKER_TITLE)
+        self.close(run, question, self.TITLE, "Return")
+        return run.new_window(self.TITLE + PICKER_TITLE)
 
     def test_another_drive_takes_the_installation_to_its_exit_code(self):
         with self.start() as run:
-            picker = self.confirm_question("disk-full-question.png")
+            picker = self.confirm_question(run, "disk-full-question.png")
             self.shot("disk-full-picker.png", picker)
             # The picker opens at the root of the drive with the most free space.
-            self.type_name(picker, self.TITLE + PICKER_TITLE, "chosen")
-            self.press(picker, self.TITLE + PICKER_TITLE, "Return")
+            self.type_name(run, picker, self.TITLE + PICKER_TITLE, "chosen")
+            self.close(run, picker, self.TITLE + PICKER_TITLE, "Return")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(INSTALLER_EXIT, code, run.result)
         report = e2e.report_values(e2e.read_stub_report(self.report))
@@ -301,14 +276,14 @@ class DiskFullQuestionTest(QuestionsTestCase):
 
     def test_declined_question_says_why_and_fails(self):
         with self.start() as run:
-            picker = self.confirm_question()
-            self.press(picker, self.TITLE + PICKER_TITLE, "Escape")
-            error = self.new_window(self.TITLE)
-            text = e2e.wait_for(lambda: next((t for t in self.box_texts(self.TITLE) if "(0x80070070)" in t), None),
-                                "the error box says why")
+            picker = self.confirm_question(run)
+            self.close(run, picker, self.TITLE + PICKER_TITLE, "Escape")
+            error = run.new_window(self.TITLE)
+            text = e2e.wait_for(lambda: next((t for t in self.box_texts(run, self.TITLE) if "(0x80070070)" in t),
+                                             None), "the error box says why")
             self.assertTrue(text.startswith("The installation files could not be extracted."), text)
             self.shot("disk-full-declined-error.png", error)
-            self.press(error, self.TITLE, "Return")
+            self.close(run, error, self.TITLE, "Return")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(SFX_E_EXTRACT, code, run.result)
         self.assertEqual([], os.listdir(self.small))
@@ -331,25 +306,23 @@ class PasswordQuestionTest(QuestionsTestCase):
     def env(self, **extra):
         return super().env(JVT_STUB_EXIT_CODE=str(INSTALLER_EXIT), **extra)
 
-    def controls(self):
-        return e2e.wait_for(lambda: e2e.window_controls(PASSWORD_TITLE, self.prefix), "the password dialog's controls")
-
-    def answer(self, dialog, password):
-        self.type_name(dialog, PASSWORD_TITLE, password)
-        self.press(dialog, PASSWORD_TITLE, "Return")
+    @staticmethod
+    def controls(run):
+        return e2e.wait_for(lambda: e2e.controls_of(run.window_info(PASSWORD_TITLE)), "the password dialog's controls")
 
     def test_dialog_is_drawn_and_the_right_password_runs_the_installer(self):
         with self.start() as run:
-            dialog = self.new_window(PASSWORD_TITLE)
-            controls = self.controls()
+            run.new_window(PASSWORD_TITLE)
+            controls = self.controls(run)
             self.assertEqual([("Static", "Enter password:"), ("Edit", ""), ("Button", "OK"), ("Button", "Cancel")],
                              [(class_name, text) for class_name, text, _ in controls])
             shot = SCREENSHOTS / "password-question.png"
             with contextlib.suppress(TimeoutError):
-                e2e.wait_for(lambda: not undrawn_controls(e2e.screenshot(shot), controls), "drawn", PAINT_TIMEOUT_S)
-            self.assertEqual([], undrawn_controls(shot, controls), "not drawn in %s within %s s" % (
+                e2e.wait_for(lambda: not e2e.undrawn_controls(e2e.screenshot(shot), controls), "drawn",
+                             PAINT_TIMEOUT_S)
+            self.assertEqual([], e2e.undrawn_controls(shot, controls), "not drawn in %s within %s s" % (
                 shot, PAINT_TIMEOUT_S))
-            self.answer(dialog, PASSWORD)
+            e2e.answer_password(run, PASSWORD)
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(INSTALLER_EXIT, code, run.result)
         self.assertIsNotNone(e2e.read_stub_report(self.report), "the installer ran")
@@ -357,13 +330,13 @@ class PasswordQuestionTest(QuestionsTestCase):
 
     def test_wrong_password_says_why_and_fails(self):
         with self.start() as run:
-            self.answer(self.new_window(PASSWORD_TITLE), "wrong")
-            error = self.new_window(self.TITLE)
-            text = e2e.wait_for(lambda: next((t for t in self.box_texts(self.TITLE) if t), None),
+            e2e.answer_password(run, "wrong")
+            error = run.new_window(self.TITLE)
+            text = e2e.wait_for(lambda: next((t for t in self.box_texts(run, self.TITLE) if t), None),
                                 "the error box's text")
             # 7-Zip cannot tell a wrong password from damaged data.
             self.assertTrue(text.startswith("The setup file is corrupted."), text)
-            self.press(error, self.TITLE, "Return")
+            self.close(run, error, self.TITLE, "Return")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(SFX_E_EXTRACT, code, run.result)
         self.assertFalse(self.report.exists(), "the installer did not run")
@@ -371,10 +344,11 @@ class PasswordQuestionTest(QuestionsTestCase):
 
     def test_cancel_button_ends_the_run_as_cancelled(self):
         with self.start() as run:
-            dialog = self.new_window(PASSWORD_TITLE)
-            left, top, right, bottom = next(rect for _, text, rect in self.controls() if text == "Cancel")
-            e2e.until(lambda: e2e.click_at((left + right) // 2, (top + bottom) // 2),
-                      lambda: dialog not in e2e.windows_titled(PASSWORD_TITLE), "password dialog gone after Cancel")
+            dialog = run.new_window(PASSWORD_TITLE)
+            left, top, right, bottom = next(rect for _, text, rect in self.controls(run) if text == "Cancel")
+            run.ready_for_input(PASSWORD_TITLE)
+            e2e.click_at((left + right) // 2, (top + bottom) // 2)
+            e2e.wait_for(lambda: dialog not in e2e.windows_titled(PASSWORD_TITLE), "password dialog gone after Cancel")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(USER_EXIT, code, run.result)
         self.assertFalse(self.report.exists(), "the installer did not run")

@@ -5,7 +5,6 @@ run, a package changed after packaging, and a package with a password answered w
 cancelled. The helpers (runexit, the stub installer) may be 64-bit; the launcher is the build's
 own. No right password: under the emulator the run then faults (see the README)."""
 import os
-import pathlib
 import shutil
 import unittest
 
@@ -21,7 +20,6 @@ RUN_TIMEOUT_S = 900
 DIALOG_TIMEOUT_S = 600
 ANSWERED_TIMEOUT_S = 300
 PASSWORD = "Secret1"
-PASSWORD_DIALOG_TITLE = "Setup Self-Extractor"
 ENGLISH = {"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8"}
 
 
@@ -62,27 +60,11 @@ class ShippingTest(unittest.TestCase):
         with e2e.Xvfb(own_display=True):
             try:
                 with e2e.start_windows(package, ["-q"], env=self.env(), prefix=prefix) as run:
-                    dialog = e2e.wait_for(lambda: self.password_dialog(run), "the password dialog",
-                                          DIALOG_TIMEOUT_S)
-                    if password is not None:
-                        e2e.type_text(dialog, password)
-                    key = "Return" if password is not None else "Escape"
-                    e2e.until(lambda: e2e.key(dialog, key), lambda: not e2e.windows_titled(PASSWORD_DIALOG_TITLE),
-                              "the password dialog closed by %s" % key)
+                    e2e.answer_password(run, password, DIALOG_TIMEOUT_S)
                     run.wait(ANSWERED_TIMEOUT_S)
                     return run.result
             finally:
                 e2e.remove_private_prefix(prefix_name)
-
-    def password_dialog(self, run):
-        """The password dialog's window once it shows; fails at once when the run ends first."""
-        windows = e2e.windows_titled(PASSWORD_DIALOG_TITLE)
-        if windows:
-            return windows[0]
-        if not run.running():
-            run.wait()
-            self.fail("the run ended without asking for the password: %r" % run.result)
-        return None
 
     def assert_temp_is_clean(self):
         self.assertEqual([], sorted(os.listdir(self.temp)), "the launcher left files in its temporary folder")
@@ -104,13 +86,7 @@ class ShippingTest(unittest.TestCase):
         shutil.rmtree(self.payload)
         self.payload.mkdir()
         product = e2e.make_msi(self.dir, self.payload / "product.msi", "ShippingProduct", arch="x86")
-        # A 32-bit package goes to the 32-bit program folder on 64-bit Windows.
-        drive_c = pathlib.Path(os.environ["JVT_WINEPREFIX"]) / "drive_c"
-        installed = [drive_c / folder / product / "readme.txt"
-                     for folder in ("Program Files (x86)", "Program Files")]
-        # The prefix outlives the run: what an earlier run installed would pass for this one's work.
-        for path in installed:
-            shutil.rmtree(path.parent, ignore_errors=True)
+        installed = e2e.fresh_install_targets(product, "x86")
         result = self.run_package(self.package("[main]\nSetupFileName=product.msi\nSetupParams=/qn\n"), ["-q"])
         self.assertEqual(0, result.code, result)
         self.assertTrue(any(path.exists() for path in installed), "msiexec did not install the product")

@@ -62,6 +62,20 @@ class PackageTestCase(unittest.TestCase):
         """Runs the package with -q; a run that showed any box would never end by itself."""
         return e2e.run_windows(package, ["-q"], env=english(env), timeout=timeout)
 
+    def close_box(self, package, args=(), env=None, screenshot=None):
+        """Runs the package until its box shows, takes the screenshot of that name, closes the box
+        with Enter and returns the finished run. A desktop and an X display of the run's own keep
+        other tests' windows from taking the key."""
+        with e2e.Xvfb(own_display=True), e2e.start_windows(package, list(args), env=env or english(),
+                                                         own_desktop=True) as run:
+            window = run.new_window(LAUNCHER_TITLE)
+            if screenshot:
+                SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+                e2e.screenshot_painted(SCREENSHOTS / screenshot, window)
+            run.press(window, LAUNCHER_TITLE, "Return")
+            run.wait(BOX_TIMEOUT_S)
+        return run.result
+
 
 class ConfigurationBlockTest(PackageTestCase):
     def test_good_block_runs_its_start_up(self):
@@ -149,13 +163,9 @@ class ConfigurationBlockTest(PackageTestCase):
     def test_error_box_is_shown_without_q_and_closed_by_the_user(self):
         launcher = pathlib.Path(e2e.launcher_path()).read_bytes()
         package = self.raw_package("no_block.exe", launcher)
-        with e2e.Xvfb(), e2e.start_windows(package, env=english()) as run:
-            window = e2e.find_window(LAUNCHER_TITLE, timeout=BOX_TIMEOUT_S)[0]
-            SCREENSHOTS.mkdir(parents=True, exist_ok=True)
-            e2e.screenshot(SCREENSHOTS / "startup-bad-archive-en.png")
-            e2e.key(window, "Return")
-            self.assertEqual(SFX_E_EXTRACT, run.wait(BOX_TIMEOUT_S))
-        self.assertIn("MessageBox return value: 1", log_of(run.result))
+        result = self.close_box(package, screenshot="startup-bad-archive-en.png")
+        self.assertEqual(SFX_E_EXTRACT, result.code, result)
+        self.assertIn("MessageBox return value: 1", log_of(result))
 
 
 class StringTableTest(PackageTestCase):
@@ -167,22 +177,16 @@ class StringTableTest(PackageTestCase):
         patched = self.dir / "broken_launcher.exe"
         patched.write_bytes(broken)
         package = self.package("broken_tables.exe", launcher=str(patched))
-        with e2e.Xvfb(), e2e.start_windows(package, ["-q"], env=english()) as run:
-            # The command line is not read yet, so the box shows despite -q.
-            window = e2e.find_window(LAUNCHER_TITLE, timeout=BOX_TIMEOUT_S)[0]
-            e2e.key(window, "Return")
-            self.assertEqual(SFX_E_INIT, run.wait(BOX_TIMEOUT_S))
-        self.assertIn("Could not load string resources.", log_of(run.result))
+        # The command line is not read yet, so the box shows despite -q.
+        result = self.close_box(package, ["-q"])
+        self.assertEqual(SFX_E_INIT, result.code, result)
+        self.assertIn("Could not load string resources.", log_of(result))
 
 
 class HelpTest(PackageTestCase):
     def test_help_is_shown_even_after_q_and_ends_with_zero(self):
-        with e2e.Xvfb(), e2e.start_windows(self.package("help.exe"), ["-q", "/?"], env=english()) as run:
-            window = e2e.find_window(LAUNCHER_TITLE, timeout=BOX_TIMEOUT_S)[0]
-            SCREENSHOTS.mkdir(parents=True, exist_ok=True)
-            e2e.screenshot(SCREENSHOTS / "startup-help.png")
-            e2e.key(window, "Return")
-            self.assertEqual(0, run.wait(BOX_TIMEOUT_S))
+        result = self.close_box(self.package("help.exe"), ["-q", "/?"], screenshot="startup-help.png")
+        self.assertEqual(0, result.code, result)
 
 
 class LanguageTest(PackageTestCase):
@@ -200,12 +204,8 @@ class LanguageTest(PackageTestCase):
         launcher = pathlib.Path(e2e.launcher_path()).read_bytes()
         package = self.raw_package("no_block.exe", launcher)
         env = {"LANG": "de_DE.UTF-8", "LC_ALL": "de_DE.UTF-8"}
-        with e2e.Xvfb(), e2e.start_windows(package, env=env) as run:
-            window = e2e.find_window(LAUNCHER_TITLE, timeout=BOX_TIMEOUT_S)[0]
-            SCREENSHOTS.mkdir(parents=True, exist_ok=True)
-            e2e.screenshot(SCREENSHOTS / "startup-bad-archive-de.png")
-            e2e.key(window, "Return")
-            self.assertEqual(SFX_E_EXTRACT, run.wait(BOX_TIMEOUT_S))
+        result = self.close_box(package, env=env, screenshot="startup-bad-archive-de.png")
+        self.assertEqual(SFX_E_EXTRACT, result.code, result)
 
 
 class PlantedDllTest(PackageTestCase):

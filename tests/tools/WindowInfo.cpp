@@ -1,11 +1,13 @@
-// window_info TITLE: describes the top-level window with this title (of any process in the
-// Wine prefix): "class=...", then per child window "child=...", "text=..." and
-// "rect=left,top,right,bottom" (screen coordinates: the X screen's, outside a Wine virtual
-// desktop; a list view adds "items=..." and "selected=..."), then "focus=..." (the text of the
-// control that has the keyboard focus in the window's thread), "font=..." (the face of the
-// window's font, read inside the window's process through window_font_hook.dll beside this
-// program) and "message_font=..." (the system's message font). Exit code 1 when no such window
-// exists.
+// window_info [--desktop NAME] [--no-font] [--containing] TITLE: describes the top-level window
+// with this title (with --containing: the first shown one whose title contains it) of any
+// process in the Wine prefix, on the default desktop or the named one: "class=...",
+// then per child window "child=...", "text=..." and "rect=left,top,right,bottom" (screen
+// coordinates: the X screen's, outside a Wine virtual desktop; a list view adds "items=..." and
+// "selected=..."), then "focus=..." (the text of the control that has the keyboard focus in the
+// window's thread), "foreground=..." (the title of the desktop's foreground window: the keys
+// typed on that desktop go to it), "font=..." (the face of the window's font, read inside the
+// window's process through window_font_hook.dll beside this program; not with --no-font) and
+// "message_font=..." (the system's message font). Exit code 1 when no such window exists.
 #include "WindowFontHook.h"
 
 #include <windows.h>
@@ -120,13 +122,65 @@ std::wstring FontOf(HWND window)
     ::DestroyWindow(reply);
     return face;
 }
+
+// The title as the window manager reads it: no message goes to the window's (busy) thread.
+std::wstring TitleOf(HWND window)
+{
+    wchar_t title[512] = {};
+    ::InternalGetWindowText(window, title, 512);
+    return title;
+}
+
+struct TitlePart
+{
+    const wchar_t* text;
+    HWND found;
+};
+
+BOOL CALLBACK FindContaining(HWND window, LPARAM lParam)
+{
+    auto& part = *reinterpret_cast<TitlePart*>(lParam);
+    if (!::IsWindowVisible(window) || TitleOf(window).find(part.text) == std::wstring::npos)
+        return TRUE;
+    part.found = window;
+    return FALSE;
+}
+
+// Moves this thread to the desktop of a program that runs on a desktop of its own, before the
+// thread has any window: finding windows and the foreground window then answer for that one.
+bool EnterDesktop(const wchar_t* name)
+{
+    HDESK desktop = ::OpenDesktopW(name, 0, FALSE, GENERIC_ALL);
+    return desktop != nullptr && ::SetThreadDesktop(desktop);
+}
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc < 2)
+    bool withFont = true;
+    bool containing = false;
+    int next = 1;
+    for (; next < argc - 1; ++next)
+    {
+        const std::wstring option = argv[next];
+        if (option == L"--desktop" && next + 2 < argc)
+        {
+            if (!EnterDesktop(argv[++next]))
+                return 2;
+        }
+        else if (option == L"--no-font")
+            withFont = false;
+        else if (option == L"--containing")
+            containing = true;
+        else
+            break;
+    }
+    if (next != argc - 1)
         return 2;
-    HWND window = ::FindWindowW(nullptr, argv[1]);
+    TitlePart part = {argv[next], nullptr};
+    if (containing)
+        ::EnumWindows(&FindContaining, reinterpret_cast<LPARAM>(&part));
+    HWND window = containing ? part.found : ::FindWindowW(nullptr, argv[next]);
     if (window == nullptr)
         return 1;
     Print("class", ClassOf(window));
@@ -135,7 +189,9 @@ int wmain(int argc, wchar_t** argv)
     thread.cbSize = sizeof(thread);
     if (::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &thread) && thread.hwndFocus != nullptr)
         Print("focus", TextOf(thread.hwndFocus));
-    const std::wstring font = FontOf(window);
+    HWND foreground = ::GetForegroundWindow();
+    Print("foreground", foreground != nullptr ? TitleOf(foreground) : std::wstring());
+    const std::wstring font = withFont ? FontOf(window) : std::wstring();
     if (!font.empty())
         Print("font", font);
     NONCLIENTMETRICSW metrics{};

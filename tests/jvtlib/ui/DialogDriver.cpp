@@ -1,9 +1,9 @@
 // dialog_driver REPORT: shows the dialog toolkit's boxes one after another for a test that
 // drives them with real input (xdotool under Xvfb) and takes screenshots. Each box reports
-// "ready NAME ..." with its geometry in screen coordinates once it is shown, "size NAME ..."
-// after every size change (F2 grows a box), "cursor NAME hit=CODE" when the mouse's hit test
-// over it changes, and "result NAME ID" when it ends; the test waits for those lines. Every
-// line is flushed at once.
+// "ready NAME ..." with its geometry in screen coordinates once it is shown in front (the keys
+// typed go to it), "size NAME ..." after every size change (F2 grows a box), "cursor NAME
+// hit=CODE" when the mouse's hit test over it changes, and "result NAME ID" when it ends; the
+// test waits for those lines. Every line is flushed at once.
 #include <jvtlib/ui/BigMessageBox.h>
 #include <jvtlib/ui/DialogFont.h>
 #include <jvtlib/ui/Dpi.h>
@@ -99,7 +99,8 @@ protected:
     {
         if (message->message == WM_TIMER && message->hwnd == m_hWnd && message->wParam == kShownTimer)
         {
-            if (IsWindowVisible())
+            // Ready once it takes the keys: Wine drops those typed while no window is in front.
+            if (IsWindowVisible() && ::GetForegroundWindow() == m_hWnd)
             {
                 ::KillTimer(m_hWnd, kShownTimer);
                 ReportGeometry("ready");
