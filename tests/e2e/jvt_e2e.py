@@ -472,6 +472,25 @@ HIGH_DPI_CLASSIC_REGISTRY = [
 ]
 
 
+# What wine-run.sh sets in the tree's prefix when it makes it (and so in its copies): Wine's menu
+# builder, which each start of a prefix's server runs, would be the first program to need the
+# desktop and could leave it without a display driver (see runexit's PrepareDesktop).
+MENU_BUILDER_OFF = (r"HKCU\Software\Wine\DllOverrides", "winemenubuilder.exe", "REG_SZ", "")
+
+
+def prepare_desktop(prefix=None):
+    """Makes the desktop of the build tree's prefix, or of the private one, ready for programs
+    with windows (runexit --prepare-desktop), for a test that starts a program without runexit."""
+    wine, env = (WINE64, dict(os.environ, **prefix_env(prefix))) if prefix else (_setting("JVT_WINE"), None)
+    # Into a file: the desktop's explorer that runexit starts outlives it and would hold a pipe.
+    with tempfile.TemporaryFile(dir=os.environ.get("JVT_TEST_TMP")) as out:
+        result = subprocess.run([wine, _setting("JVT_RUNEXIT"), "--prepare-desktop"], env=env,
+                                stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT, timeout=TOOL_TIMEOUT_S)
+        out.seek(0)
+        if result.returncode != 0:
+            raise HarnessError("the desktop could not be prepared: %s" % out.read().decode(errors="replace"))
+
+
 def private_prefix(name, registry=()):
     """A Wine prefix of this build tree beside the shared one, made once (under a lock, as the
     shared one) with the registry values set: (key, value, type, data) each. The values are
@@ -481,6 +500,7 @@ def private_prefix(name, registry=()):
     shared = _setting("JVT_WINEPREFIX")
     prefix = shared + "-" + name
     ready = pathlib.Path(prefix) / ".jvt-ready"
+    registry = [MENU_BUILDER_OFF, *registry]
     settings = "".join("%s\n" % "|".join(entry) for entry in registry)
 
     def is_ready():

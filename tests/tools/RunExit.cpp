@@ -1,6 +1,8 @@
 // runexit PROGRAM [ARGS...]: starts the rest of its own command line, quoting kept exactly as
 // given, waits for it and prints "exit=<code>" (unsigned decimal) on stdout. Returns 0 when the
 // program ran, whatever its code; 255 when it could not be started.
+// runexit --prepare-desktop: only makes the desktop ready for programs with windows (see
+// PrepareDesktop); returns 0, or 255 when it could not.
 // JVT_RUNEXIT_TEMP sets the program's temporary folder, JVT_RUNEXIT_DESKTOP the name of a
 // Windows desktop of its own.
 #include <jvtlib/sys/Handle.h>
@@ -14,6 +16,8 @@ namespace
 {
 constexpr int kExitRan = 0;
 constexpr int kExitNotStarted = 255;
+// Bounds only a failure: on a busy machine Wine's explorer may take a minute to start.
+constexpr DWORD kDesktopTimeoutMs = 300000;
 
 // The raw text after the program name, split off the way the C runtime finds argv[0]: a quoted
 // name ends at the next quote, an unquoted one at the first blank.
@@ -50,6 +54,46 @@ void ApplyTempOverride()
     SetEnvironmentVariableW(L"TEMP", folder);
     SetEnvironmentVariableW(L"TMP", folder);
 }
+// Wine gives each desktop a window of its own, made by an explorer process that the first
+// program needing a window on that desktop starts. That program waits for explorer at most 10 s;
+// after that it makes the desktop window itself, without the display driver explorer would have
+// loaded, and from then on no program on that desktop can make a window (a fresh prefix or
+// desktop on a busy machine is enough). So the desktop gets its explorer here, and it is waited
+// for as long as it takes: idle means it made the desktop window; it ends at once when the
+// desktop has one already. desktop: the desktop's name, or null for this program's own.
+bool PrepareDesktop(wchar_t* desktop)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.lpDesktop = desktop;
+    wchar_t commandLine[] = L"C:\\windows\\system32\\explorer.exe /desktop";
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(L"C:\\windows\\system32\\explorer.exe", commandLine, nullptr, nullptr, FALSE, 0, nullptr,
+                        L"C:\\windows\\system32", &startup, &process))
+    {
+        const DWORD error = GetLastError();
+        std::fprintf(stderr, "runexit: cannot start the desktop's explorer: error %lu\n", error);
+        return false;
+    }
+    const jvtlib::UniqueHandle thread(process.hThread);
+    const jvtlib::UniqueHandle explorer(process.hProcess);
+    const DWORD waited = WaitForInputIdle(explorer.get(), kDesktopTimeoutMs);
+    if (waited != 0)
+    {
+        std::fprintf(stderr, "runexit: the desktop's explorer was not ready within %lu s (wait result %lu)\n",
+                     kDesktopTimeoutMs / 1000, waited);
+        return false;
+    }
+    return true;
+}
+
+// The name of the desktop of the program's own, or null.
+wchar_t* OwnDesktopName()
+{
+    static wchar_t desktop[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"JVT_RUNEXIT_DESKTOP", desktop, MAX_PATH);
+    return length != 0 && length < MAX_PATH ? desktop : nullptr;
+}
 } // namespace
 
 int wmain()
@@ -58,9 +102,14 @@ int wmain()
     std::wstring childCommandLine = SkipProgramName(GetCommandLineW());
     if (childCommandLine.empty())
     {
-        std::fputs("usage: runexit PROGRAM [ARGS...]\n", stderr);
+        std::fputs("usage: runexit PROGRAM [ARGS...] | runexit --prepare-desktop\n", stderr);
         return kExitNotStarted;
     }
+    wchar_t* desktop = OwnDesktopName();
+    if (!PrepareDesktop(desktop))
+        return kExitNotStarted;
+    if (childCommandLine == L"--prepare-desktop")
+        return kExitRan;
 
     ApplyTempOverride();
 
@@ -73,11 +122,8 @@ int wmain()
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     // The program's windows then have a foreground and keyboard focus of their own, apart from
-    // those of other programs in the same Wine prefix. Wine creates the desktop on first use.
-    wchar_t desktop[MAX_PATH] = {};
-    const DWORD desktopLength = GetEnvironmentVariableW(L"JVT_RUNEXIT_DESKTOP", desktop, MAX_PATH);
-    if (desktopLength != 0 && desktopLength < MAX_PATH)
-        startup.lpDesktop = desktop;
+    // those of other programs in the same Wine prefix. Wine created the desktop for explorer.
+    startup.lpDesktop = desktop;
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, childCommandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &process))

@@ -3,7 +3,8 @@ styles (made for the run, beside the tree's own) and ends with the program's exi
     run_in_classic_prefix.py PROGRAM [ARGS...]
 For unit tests of code that takes another path there. The prefix ends with the program: its
 desktop process lives on this run's display. Environment as for the end-to-end
-tests (JVT_WINEPREFIX, PYTHONPATH to tests/e2e); a private X server unless JVT_USE_DISPLAY=1."""
+tests (JVT_WINEPREFIX, JVT_RUNEXIT, PYTHONPATH to tests/e2e); a private X server unless
+JVT_USE_DISPLAY=1."""
 import os
 import subprocess
 import sys
@@ -22,6 +23,7 @@ def main(command):
     with e2e.Xvfb(), tempfile.TemporaryFile(dir=os.environ.get("JVT_TEST_TMP")) as output:
         env = dict(os.environ, **e2e.prefix_env(prefix))
         try:
+            e2e.prepare_desktop(prefix)
             return subprocess.run([e2e.WINE64, *command], env=env, stdin=subprocess.DEVNULL, stdout=output,
                                   stderr=subprocess.STDOUT).returncode
         finally:
