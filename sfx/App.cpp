@@ -69,8 +69,15 @@ int CApp::RunStartup()
     }
     if (!ReadConfiguration())
         return exit_code::kExtractFailed;
-    if (!SelectCulture())
+    switch (SelectCulture())
+    {
+    case CultureChoice::Cancelled:
         return exit_code::kUserExit;
+    case CultureChoice::Failed:
+        return exit_code::kExtractFailed;
+    case CultureChoice::Chosen:
+        break;
+    }
     if (!CheckOwnFile())
         return exit_code::kExtractFailed;
     if (!PrepareExtractFolder())

@@ -13,6 +13,14 @@
 #include <string>
 #include <vector>
 
+// How the choice of the run's culture ended.
+enum class CultureChoice
+{
+    Chosen,     // the run goes on in the chosen culture
+    Cancelled,  // the user cancelled the language dialog: ERROR_INSTALL_USEREXIT
+    Failed,     // the language dialog gave no answer; its error box was shown: SFX_E_EXTRACT
+};
+
 class CApp : public CWinApp
 {
 public:
@@ -25,11 +33,12 @@ public:
     // A dialog handler's exception, worded like every failure the user sees, in an error box.
     void ProcessWndProcException() noexcept override;
 
-    // Start-up stages; each returns false after it has shown its own message.
+    // Start-up stages; each returns false (SelectCulture: anything but Chosen) after it has
+    // shown its own message.
     bool SetCulture(const CString& culture);
     bool ParseCommandLine();
     bool ReadConfiguration();
-    bool SelectCulture();
+    CultureChoice SelectCulture();
     // Skipped with "-e"; otherwise the launcher's length must be the recorded one.
     bool CheckOwnFile();
     bool PrepareExtractFolder();

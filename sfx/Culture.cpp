@@ -2,6 +2,7 @@
 #include "App.h"
 
 #include "FallbackStringResourceLoader.h"
+#include "ModalAnswer.h"
 #include "OfferedCultures.h"
 #include "SfxConfigKeys.h"
 #include "UnzipLanguageDlg.h"
@@ -59,25 +60,32 @@ bool CApp::SetCulture(const CString& culture)
     }
 }
 
-bool CApp::SelectCulture()
+CultureChoice CApp::SelectCulture()
 {
     const std::optional<OfferedCultures> offered =
         CollectConfigCultures(m_config, m_requestedCulture, &GetUserDefaultCulture);
     if (!offered)
     {
         SetCulture(ReadMainConfig(m_config).culture);
-        return true;
+        return CultureChoice::Chosen;
     }
 
     m_packageOffersLanguages = true;
     // A culture whose texts cannot be loaded has shown its error already; the run goes on.
     SetCulture(offered->chosen);
-    if (ShouldAskForLanguage(m_uiLevel, m_languageDialogAllowed, m_requestedCulture))
+    if (!ShouldAskForLanguage(m_uiLevel, m_languageDialogAllowed, m_requestedCulture))
+        return CultureChoice::Chosen;
+
+    CUnzipLanguageDlg dialog(nullptr, offered->nativeNames, offered->chosen, &m_strings);
+    const ModalAnswer answer = RunModal(dialog, L"The language dialog");
+    if (!answer.answered)
     {
-        CUnzipLanguageDlg dialog(nullptr, offered->nativeNames, offered->chosen, &m_strings);
-        if (dialog.DoModal() != IDOK)
-            return false;
-        SetCulture(dialog.GetSelectedCulture());
+        // Nobody chose or cancelled anything: the run fails, in the culture chosen so far.
+        AfxMessageBox(m_strings.GetResString(L"SfxErrorExtract"), MB_ICONERROR);
+        return CultureChoice::Failed;
     }
-    return true;
+    if (answer.result != IDOK)
+        return CultureChoice::Cancelled;
+    SetCulture(dialog.GetSelectedCulture());
+    return CultureChoice::Chosen;
 }

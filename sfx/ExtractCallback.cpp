@@ -47,6 +47,9 @@ HRESULT Guarded(Body&& body) noexcept
 
 HRESULT OverwriteReplyToAnswer(LRESULT reply, Int32* answer)
 {
+    const HRESULT failure = FailureOfReply(reply);
+    if (FAILED(failure))
+        return failure;
     if (reply == static_cast<LRESULT>(OverwriteAnswer::Cancel))
         return E_ABORT;
     if (reply == static_cast<LRESULT>(OverwriteAnswer::Yes))
@@ -192,6 +195,10 @@ Z7_COM7F_IMF(MyExtractCallback::CryptoGetTextPassword(BSTR* password))
                                                       static_cast<LPARAM>(buffer.size()));
             buffer.back() = L'\0';
             m_password = buffer.data();
+            // A dialog that could not be shown fails the extraction; only a user cancels it.
+            const HRESULT failure = FailureOfReply(reply);
+            if (FAILED(failure))
+                return failure;
             if (reply != IDOK)
                 return E_ABORT;
         }

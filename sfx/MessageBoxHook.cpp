@@ -1,17 +1,22 @@
 #include "MessageBoxHook.h"
 
+#include "ModalAnswer.h"
+
 #include <setup/stdafx.h>
 
+#include <jvtlib/text/ExceptionText.h>
 #include <jvtlib/ui/BigMessageBox.h>
 
 #include <mfc/WinApp.h>
 #include <mfc/Wnd.h>
 
+#include <exception>
 #include <string>
 
 namespace
 {
 constexpr UINT kIconMask = 0xF0;
+constexpr wchar_t kBoxName[] = L"MessageBox";
 
 void Log(jvtlib::Severity severity, const std::wstring& message)
 {
@@ -26,16 +31,27 @@ bool MainWindowVisible()
 
 // The visible main window owns the box and is disabled while it shows, so that nothing in
 // it (Cancel, for one) can be used meanwhile. A box without it gets a taskbar button of
-// its own.
-int ShowMessageBox(const wchar_t* text, UINT type, bool mainWindowVisible, const jvtlib::IStringResources* strings)
+// its own. Nothing is thrown: the hook runs inside handlers' error reports too.
+ModalAnswer ShowMessageBox(const wchar_t* text, UINT type, bool mainWindowVisible,
+                           const jvtlib::IStringResources* strings)
 {
     using jvtlib::BigMessageBoxFlags;
     CWnd* owner = mainWindowVisible ? AfxGetThread()->m_pMainWnd : nullptr;
     BigMessageBoxFlags flags = BigMessageBoxFlags::FixedSize | BigMessageBoxFlags::FlashOwner;
     if (owner == nullptr)
         flags = flags | BigMessageBoxFlags::AppWindow;
-    // No caption: the box shows the application's name (the product).
-    return jvtlib::ShowBigMessageBox(owner, strings, nullptr, nullptr, text, type, flags);
+    try
+    {
+        // No caption: the box shows the application's name (the product).
+        const auto box = jvtlib::MakeBigMessageBox(owner, strings, nullptr, nullptr, text, type, flags);
+        return RunModal(*box, kBoxName);
+    }
+    catch (const std::exception&)
+    {
+        // Memory ran out while the box was made (or while RunModal logged).
+        LogNoAnswer(kBoxName, L"making it failed: " + jvtlib::FormatExceptionMessage(0));
+        return ModalAnswer();
+    }
 }
 } // namespace
 
@@ -75,7 +91,9 @@ int ShowLoggedMessageBox(const wchar_t* text, UINT type, UINT helpContextId, UiL
     const std::optional<MessageBoxDecision> decision = LogMessageBoxRequest(text, type, helpContextId, level);
     if (!decision)
         return 0;
-    const int answer = ShowMessageBox(text, type, decision->mainWindowVisible, strings);
-    Log(decision->severity, L"MessageBox return value: " + std::to_wstring(answer));
-    return answer;
+    const ModalAnswer answer = ShowMessageBox(text, type, decision->mainWindowVisible, strings);
+    if (!answer.answered)
+        return kNoAnswer;
+    Log(decision->severity, L"MessageBox return value: " + std::to_wstring(answer.result));
+    return static_cast<int>(answer.result);
 }

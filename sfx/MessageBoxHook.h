@@ -28,6 +28,8 @@ jvtlib::Severity MessageBoxSeverity(UINT type) noexcept;
 std::optional<MessageBoxDecision> LogMessageBoxRequest(const wchar_t* text, UINT type,
                                                        UINT helpContextId, UiLevel level);
 
-// Logs, filters, shows the box and logs the answer; a skipped box answers 0.
+// Logs, filters, shows the box and logs the answer; a skipped box answers 0. A box that no
+// button ended (it could not be shown) answers kNoAnswer (ModalAnswer.h), logged with why;
+// a failure to show it is not thrown, as the hook also runs inside handlers' error reports.
 int ShowLoggedMessageBox(const wchar_t* text, UINT type, UINT helpContextId, UiLevel level,
                          jvtlib::IStringResources* strings);

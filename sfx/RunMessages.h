@@ -29,14 +29,29 @@ enum RunMessage : UINT
     // The handler replies at once.
     WM_EXTRACT_PROGRESS = WM_APP + 8,
     // Sent by the extraction callback. lParam: const wchar_t* path of the existing file,
-    // valid during the handler. Reply: an OverwriteAnswer.
+    // valid during the handler. Reply: an OverwriteAnswer, or a FailureReply when the question
+    // could not be asked.
     WM_ASK_OVERWRITE = WM_APP + 9,
     // Posted by the extraction thread before it deletes the extraction folder. wParam, lParam 0.
     WM_EXTRACT_CLEANUP = WM_APP + 10,
     // Sent by the extraction callback. wParam: wchar_t* buffer; lParam: its size in characters
-    // (kPasswordBufferSize). Reply: IDOK when a password was copied into the buffer.
+    // (kPasswordBufferSize). Reply: IDOK when a password was copied into the buffer, IDCANCEL
+    // when the user gave none, a FailureReply when the dialog could not be shown.
     WM_ASK_PASSWORD = WM_APP + 11,
 };
+
+// The reply to a question that could not be asked: the failure, a negative HRESULT, apart
+// from every answer. The extraction then fails with it; it does not cancel.
+inline LRESULT FailureReply(HRESULT failure) noexcept
+{
+    return static_cast<LRESULT>(failure);
+}
+
+// The failure that a reply carries; S_OK for an answer.
+inline HRESULT FailureOfReply(LRESULT reply) noexcept
+{
+    return reply < 0 ? static_cast<HRESULT>(reply) : S_OK;
+}
 
 // The size of the buffer that WM_ASK_PASSWORD carries, terminator included.
 constexpr std::size_t kPasswordBufferSize = 1024;

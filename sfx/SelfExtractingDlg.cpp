@@ -2,10 +2,13 @@
 
 #include "EnterPasswordDlg.h"
 #include "ExtractFolder.h"
+#include "ModalAnswer.h"
 #include "ProgressTitle.h"
 #include "SetupCommandLine.h"
 #include "WindowIcons.h"
 #include "res/ResourceIds.h"
+
+#include <setup/stdafx.h>
 
 #include <jvtlib/localization/IStringResources.h>
 #include <jvtlib/sys/WindowsVersion.h>
@@ -55,6 +58,11 @@ void RegisterDialogClass()
     windowClass.lpszMenuName = nullptr;
     windowClass.lpszClassName = kDialogClassName;
     ::RegisterClassW(&windowClass);
+}
+
+void LogFailure(const std::wstring& message)
+{
+    BOOST_LOG_SEV(CommonSetupLogger::get(), jvtlib::Severity::Error) << message;
 }
 
 // The exception being handled, worded like every failure the user sees, in an error box
@@ -119,24 +127,34 @@ UINT CSelfExtractingDlg::GetDialogTemplateId(const SfxSettings& settings) noexce
 
 INT_PTR CSelfExtractingDlg::DoModal()
 {
+    INT_PTR result = 0;
     if (m_settings.uiLevel > UiLevel::Minimal)
     {
-        const INT_PTR result = jvtlib::CVistaDialog::DoModal();  // the first show posts the start message
-        if (!m_windowCreated)
-            ReportNoWindow();
-        return result;
+        result = jvtlib::CVistaDialog::DoModal();  // the first show posts the start message
+    }
+    else if (Create(GetTemplateId(), m_pParentWnd))
+    {
+        // The templates lack WS_VISIBLE, and the loop runs without MLF_SHOWONIDLE: the window
+        // is never shown.
+        PostStartOnce();
+        result = RunModalLoop(0);
+        DestroyWindow();
     }
 
-    // The templates lack WS_VISIBLE, and the loop runs without MLF_SHOWONIDLE: the window
-    // is never shown.
-    if (!Create(GetTemplateId(), m_pParentWnd))
+    switch (GetModalEnd())
     {
+    case ModalEnd::NotCreated:
         ReportNoWindow();
-        return 0;
+        break;
+    case ModalEnd::Quit:
+    case ModalEnd::Destroyed:
+        AbandonRun();
+        break;
+    case ModalEnd::Ended:
+        break;
     }
-    PostStartOnce();
-    const int result = RunModalLoop(0);
-    DestroyWindow();
+    if (m_runFailed)
+        m_exitCode = exit_code::kExtractFailed;
     return result;
 }
 
@@ -150,14 +168,44 @@ void CSelfExtractingDlg::DoDataExchange(CDataExchange* exchange)
 
 void CSelfExtractingDlg::ReportNoWindow()
 {
+    LogFailure(L"The progress window could not be shown: " + DescribeModalEnd(*this));
     // Nothing ran: a script must not read the run as a success.
     m_exitCode = exit_code::kExtractFailed;
     AfxMessageBox(GetText(L"SfxErrorExtract"), MB_ICONERROR);
 }
 
+void CSelfExtractingDlg::AbandonRun()
+{
+    LogFailure(L"The progress window ended before its run: " + DescribeModalEnd(*this));
+    // Nothing reaches the window any more. The extraction thread stops at its next callback
+    // and deletes an installation's folder itself; the setup thread ends once its installer
+    // has, and deletes the folder then. The folder also goes when the extraction had already
+    // finished, with nothing handed over yet.
+    m_extractThread.Stop(true);
+    m_setupThread.Stop(true);
+    if (!m_settings.extractOnly)
+        DeleteExtractionFolder(m_settings.extractFolder);
+    m_exitCode = exit_code::kExtractFailed;
+    // After WM_QUIT the hook shows nothing any more (RunModal): its log is all that remains
+    // of the box.
+    AfxMessageBox(GetText(L"SfxErrorExtract"), MB_ICONERROR);
+}
+
+void CSelfExtractingDlg::FailRunWithoutAnswer()
+{
+    m_runFailed = true;
+    AfxMessageBox(GetText(L"SfxErrorExtract"), MB_ICONERROR);
+    m_extractThread.Stop(false);
+    CButton(GetDlgItem(IDCANCEL)).EnableWindow(FALSE);
+}
+
+bool CSelfExtractingDlg::IsWorkerRunning() const noexcept
+{
+    return m_extractThread.IsRunning() || m_setupThread.IsRunning();
+}
+
 BOOL CSelfExtractingDlg::OnInitDialog()
 {
-    m_windowCreated = true;
     jvtlib::CVistaDialog::OnInitDialog();
     // An elevated window still receives the shell's message.
     jvtlib::CallChangeWindowMessageFilterEx(m_hWnd, g_taskbarButtonCreatedMessage, jvtlib::kMessageFilterAllow,
@@ -241,10 +289,20 @@ void CSelfExtractingDlg::SetProgressState(int state)
 
 LRESULT CSelfExtractingDlg::OnStartExtraction(WPARAM, LPARAM)
 {
-    if (m_settings.askForTargetFolder && !BrowseExtractFolder(m_settings.extractFolder))
+    if (m_settings.askForTargetFolder)
     {
-        EndDialog(IDCANCEL);  // the exit code stays 0
-        return 0;
+        switch (BrowseExtractFolder(m_settings.extractFolder))
+        {
+        case FolderChoice::Cancelled:
+            EndDialog(IDCANCEL);  // the exit code stays 0
+            return 0;
+        case FolderChoice::Failed:
+            AfxMessageBox(GetText(L"SfxErrorExtract"), MB_ICONERROR);
+            EndRun(exit_code::kExtractFailed, IDCANCEL);
+            return 0;
+        case FolderChoice::Chosen:
+            break;
+        }
     }
     m_extractParams.notifyWindow = m_hWnd;
     m_extractParams.archivePath = m_settings.archivePath;
@@ -275,8 +333,11 @@ LRESULT CSelfExtractingDlg::OnExtractProgress(WPARAM, LPARAM perMille)
 LRESULT CSelfExtractingDlg::OnAskPassword(WPARAM buffer, LPARAM bufferSize)
 {
     CEnterPasswordDlg dialog(this);
-    const INT_PTR result = dialog.DoModal();
-    if (result == IDOK && buffer != 0 && bufferSize > 0)
+    const ModalAnswer answer = RunModal(dialog, L"The password dialog");
+    // The extraction fails with the reason, which its error box then shows.
+    if (!answer.answered)
+        return FailureReply(answer.failure);
+    if (answer.result == IDOK && buffer != 0 && bufferSize > 0)
     {
         // A longer password is cut to the buffer, terminator included.
         const std::wstring password = dialog.GetPassword();
@@ -285,7 +346,7 @@ LRESULT CSelfExtractingDlg::OnAskPassword(WPARAM buffer, LPARAM bufferSize)
         std::copy_n(password.begin(), length, target);
         target[length] = L'\0';
     }
-    return result;
+    return answer.result;
 }
 
 LRESULT CSelfExtractingDlg::OnExtractionError(WPARAM error, LPARAM)
@@ -319,7 +380,7 @@ LRESULT CSelfExtractingDlg::OnExtractionEnded(WPARAM, LPARAM)
     m_extractThread.Wait();
     // A failure that is not 7-Zip's came without a record: it is worded here.
     ReportWorkerException(m_extractThread);
-    if (!m_retryRequested)
+    if (!m_retryRequested || m_runFailed)
     {
         EndRun(exit_code::kExtractFailed, IDCANCEL);
         return 0;
@@ -343,6 +404,14 @@ LRESULT CSelfExtractingDlg::OnExtractionAborted(WPARAM, LPARAM)
 LRESULT CSelfExtractingDlg::OnStartSetup(WPARAM, LPARAM)
 {
     m_extractThread.Wait();
+    if (m_runFailed)
+    {
+        // The extraction finished before it saw the stop: nothing is handed over.
+        if (!m_settings.extractOnly)
+            DeleteExtractionFolder(m_settings.extractFolder);
+        EndRun(exit_code::kExtractFailed, IDCANCEL);
+        return 0;
+    }
     SetProgress(kProgressRange);
     if (m_settings.extractOnly)
     {
@@ -438,7 +507,15 @@ LRESULT CSelfExtractingDlg::OnTaskbarButtonCreated(WPARAM, LPARAM)
 
 void CSelfExtractingDlg::OnCancel()
 {
-    if (AfxMessageBox(GetText(L"VerifyCancel"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    const int answer = AfxMessageBox(GetText(L"VerifyCancel"), MB_YESNO | MB_ICONQUESTION);
+    if (answer == kNoAnswer)
+    {
+        // The hook has logged why. Nobody decided: the run is not cancelled, it fails.
+        FailRunWithoutAnswer();
+        return;
+    }
+    // Below UiLevel::Normal the hook skips the question, which answers 0: the run goes on.
+    if (answer != IDYES)
         return;
     m_extractThread.Stop(false);
     CButton(GetDlgItem(IDCANCEL)).EnableWindow(FALSE);

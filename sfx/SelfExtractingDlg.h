@@ -41,8 +41,10 @@ public:
 
     // Runs the whole run: the ordinary modal run above UiLevel::Minimal, otherwise a hidden
     // window in its own modal loop. IDOK or IDCANCEL from the ending EndDialog; 0 when the
-    // hidden window, -1 when the shown one could not be created (the run then ends with
-    // SFX_E_EXTRACT after an error box). The run's result is GetExitCode().
+    // hidden window, -1 when the shown one could not be created, -1 when WM_QUIT or the
+    // window's destruction ended the loop. Without EndDialog the run ends with SFX_E_EXTRACT
+    // after an error box, its workers stopped and waited for, an installation's folder
+    // deleted. The run's result is GetExitCode().
     INT_PTR DoModal() override;
 
     // The process exit code of the run; 0 until a handler sets it.
@@ -72,6 +74,12 @@ protected:
     // Starts the setup thread with the hand-over's parameters; false (the thread's last error
     // set) when no thread could be started. Virtual so that a test can make the start fail.
     virtual bool StartSetupThread(const SetupThreadParams& params);
+    // The folder picker: the chosen folder, empty after a cancel; throws when it could not
+    // be shown. Virtual so that a test can make it fail.
+    virtual CString ShowFolderPicker(const CString& initialFolder, const CString& title);
+
+    // True while the extraction or the setup thread runs.
+    bool IsWorkerRunning() const noexcept;
 
 private:
     static const MessageMapEntry kMessageEntries[];
@@ -91,9 +99,16 @@ private:
     LRESULT OnSetupFinished(DWORD exitCode, SetupRunStatus status);
     LRESULT OnTaskbarButtonCreated(WPARAM, LPARAM);
 
+    enum class FolderChoice
+    {
+        Chosen,
+        Cancelled,
+        Failed,  // the picker could not be shown; logged
+    };
+
     // Questions and reports (SelfExtractingDlgQuestions.cpp).
     bool AskChooseTempDir(std::uint64_t neededSize);
-    bool BrowseExtractFolder(const CString& initialFolder);
+    FolderChoice BrowseExtractFolder(const CString& initialFolder);
     void ShowExtractError(const ExtractError& error);
     void ShowExtractSuccess();
     // The success box's link: Explorer shows the extraction folder with the top-level
@@ -107,6 +122,12 @@ private:
     void PostStartOnce();
     // The window could not be created: the error box, and SFX_E_EXTRACT as the exit code.
     void ReportNoWindow();
+    // The loop ended without EndDialog (WM_QUIT, or the window was destroyed): the workers
+    // stop and are waited for, an installation's folder goes, the run fails with its box.
+    void AbandonRun();
+    // A question got no answer: the error box, the extraction stops, and whatever ends the
+    // run then, it ends with SFX_E_EXTRACT.
+    void FailRunWithoutAnswer();
     void InitPrettyWindow(double scale);
     void StartExtraction();
     void StartSetup();
@@ -128,9 +149,9 @@ private:
     CStatic m_iconControl;
     CFont m_boldFont;
     bool m_startPosted = false;
-    // OnInitDialog ran. The framework's modal run returns -1 both when the window could not
-    // be created and when WM_QUIT ended the loop; only the first never gets here.
-    bool m_windowCreated = false;
+    // Set by FailRunWithoutAnswer: nothing is handed over, and the run's exit code is
+    // SFX_E_EXTRACT whatever message ends it.
+    bool m_runFailed = false;
     // The disk-full question chose another folder; read and cleared on WM_EXTRACT_FAILED.
     bool m_retryRequested = false;
 };

@@ -3,6 +3,7 @@
 
 #include "ExtractFolder.h"
 #include "ExtractedItems.h"
+#include "ModalAnswer.h"
 #include "QuestionTexts.h"
 
 #include <jvtlib/io/Folders.h>
@@ -23,6 +24,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <exception>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -58,8 +60,12 @@ LRESULT CSelfExtractingDlg::OnAskOverwrite(WPARAM, LPARAM existingPath)
     box.AddButton(kOverwriteAllButton, GetText(L"OverwriteAllButton"), false);
     box.AddButton(kCancelOverwriteButton, GetText(L"Cancel"), true);
     // Esc and the close box cancel as the Cancel button does.
-    const bool overwrite = box.DoModal() == kOverwriteAllButton;
+    const ModalAnswer answer = RunModal(box, L"The overwrite question");
     SetProgressState(PBST_NORMAL);
+    // The extraction fails with the reason, which its error box then shows.
+    if (!answer.answered)
+        return FailureReply(answer.failure);
+    const bool overwrite = answer.result == kOverwriteAllButton;
     return static_cast<LRESULT>(overwrite ? OverwriteAnswer::YesToAll : OverwriteAnswer::Cancel);
 }
 
@@ -72,25 +78,41 @@ bool CSelfExtractingDlg::AskChooseTempDir(std::uint64_t neededSize)
     const std::vector<CString> unitNames = {GetText(L"KiB"), GetText(L"MiB"), GetText(L"GiB"), GetText(L"TiB")};
     const CString sizeText = jvtlib::FormatByteSize(neededSize, unitNames);
     const CString message = jvtlib::FormatString(GetText(L"ChooseTempDir").c_str(), sizeText.c_str());
-    // Through the hook: below UiLevel::Normal it is skipped and answers 0.
+    // Through the hook: below UiLevel::Normal it is skipped and answers 0; a box that could not
+    // be shown answers kNoAnswer, and the hook has logged why. Without another folder the run
+    // ends with its error box either way.
     if (AfxMessageBox(message, MB_OK) != IDOK)
         return false;
-    // The user declines by cancelling the picker.
-    return BrowseExtractFolder(defaultFolder);
+    // The user declines by cancelling the picker; a picker that failed has logged why.
+    return BrowseExtractFolder(defaultFolder) == FolderChoice::Chosen;
 }
 
-bool CSelfExtractingDlg::BrowseExtractFolder(const CString& initialFolder)
+CSelfExtractingDlg::FolderChoice CSelfExtractingDlg::BrowseExtractFolder(const CString& initialFolder)
 {
     const CString title = ComposeFolderPickerTitle(GetText(L"SelectTargetDirAppTitle"), m_settings.productName,
                                                    GetText(L"SelectTargetDir"));
-    const CString chosen = jvtlib::BrowseForFolder(m_hWnd, initialFolder, title, title);
+    CString chosen;
+    try
+    {
+        chosen = ShowFolderPicker(initialFolder, title);
+    }
+    catch (const std::exception&)
+    {
+        LogNoAnswer(L"The folder picker", jvtlib::FormatExceptionMessage(0));
+        return FolderChoice::Failed;
+    }
     if (chosen.empty())
-        return false;
+        return FolderChoice::Cancelled;
     // An installation gets a fresh folder of its own inside the chosen one; the extraction
     // thread creates it.
     m_settings.extractFolder =
         m_settings.extractOnly ? chosen : jvtlib::CombinePath(chosen, MakeRandomFolderName().c_str());
-    return true;
+    return FolderChoice::Chosen;
+}
+
+CString CSelfExtractingDlg::ShowFolderPicker(const CString& initialFolder, const CString& title)
+{
+    return jvtlib::BrowseForFolder(m_hWnd, initialFolder, title, title);
 }
 
 void CSelfExtractingDlg::ShowExtractError(const ExtractError& error)

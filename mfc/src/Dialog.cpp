@@ -83,6 +83,8 @@ BOOL CDialog::InitModalIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent)
 
 BOOL CDialog::CreateFromTemplate(HWND parent)
 {
+    m_modalEnd = ModalEnd::NotCreated;
+    m_createError = 0;
     HINSTANCE module = ::GetModuleHandleW(nullptr);
     const DLGTEMPLATE* source = m_indirectTemplate;
     if (source == nullptr)
@@ -90,9 +92,12 @@ BOOL CDialog::CreateFromTemplate(HWND parent)
         HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(m_templateId), RT_DIALOG);
         HGLOBAL loaded = resource != nullptr ? ::LoadResource(module, resource) : nullptr;
         source = loaded != nullptr ? static_cast<const DLGTEMPLATE*>(::LockResource(loaded)) : nullptr;
+        if (source == nullptr)
+        {
+            m_createError = ::GetLastError();  // of the call that failed: the later ones were skipped
+            return FALSE;
+        }
     }
-    if (source == nullptr)
-        return FALSE;
 
     // The manager may hand back a changed copy (another font); it frees that copy itself.
     _AFX_OCC_DIALOG_INFO info;
@@ -100,9 +105,16 @@ BOOL CDialog::CreateFromTemplate(HWND parent)
     const DLGTEMPLATE* used = manager != nullptr ? manager->PreCreateDialog(&info, source) : source;
     HWND window = ::CreateDialogIndirectParamW(module, used, parent, &CDialog::DialogProc,
                                                reinterpret_cast<LPARAM>(this));
+    const DWORD createError = window == nullptr ? ::GetLastError() : 0;
     if (manager != nullptr)
         manager->PostCreateDialog(&info);
-    return window != nullptr;
+    if (window == nullptr)
+    {
+        m_createError = createError;
+        return FALSE;
+    }
+    m_modalEnd = ModalEnd::Ended;
+    return TRUE;
 }
 
 INT_PTR CDialog::DoModal()
@@ -148,6 +160,7 @@ int CDialog::RunModalLoop(DWORD flags)
 {
     m_inModalLoop = true;
     bool showPending = (flags & MLF_SHOWONIDLE) != 0;
+    bool quit = false;
     MSG message;
     // A window destroyed under the loop ends it too, with the result set so far.
     while (!m_endRequested && m_hWnd != nullptr)
@@ -162,8 +175,10 @@ int CDialog::RunModalLoop(DWORD flags)
         {
             // WM_QUIT belongs to the outer loop.
             ::PostQuitMessage(static_cast<int>(message.wParam));
+            quit = true;
             break;
         }
+        // GetMessageW fails only for a filter window that is none; no filter is passed.
         if (got == -1)
             break;
         if (m_hWnd == nullptr || !PreTranslateMessage(&message))
@@ -173,6 +188,8 @@ int CDialog::RunModalLoop(DWORD flags)
         }
     }
     m_inModalLoop = false;
+    // An EndDialog from a message sent while GetMessageW waited still gives its result.
+    m_modalEnd = m_endRequested ? ModalEnd::Ended : quit ? ModalEnd::Quit : ModalEnd::Destroyed;
     return m_modalResult;
 }
 
@@ -251,6 +268,10 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, L
     {
         ::SetWindowLongPtrW(window, DWLP_USER, 0);
         dialog->m_hWnd = nullptr;
+        // The window may go inside a message sent from another thread, which GetMessageW
+        // handles without returning: wake the loop so that it sees the window gone.
+        if (dialog->m_inModalLoop)
+            ::PostThreadMessageW(::GetCurrentThreadId(), WM_NULL, 0, 0);
         return FALSE;
     }
 

@@ -1,4 +1,5 @@
 #include "MfcTestIds.h"
+#include "support/FailingDialogCreation.h"
 
 #include <jvtlib/sys/Handle.h>
 #include <mfc/DataExchange.h>
@@ -25,6 +26,8 @@ constexpr UINT kEndMessage = WM_APP + 21;
 constexpr UINT kThrowMessage = WM_APP + 22;
 // Records the window rectangle (base class entry).
 constexpr UINT kRecordRectMessage = WM_APP + 23;
+// Destroys the window without EndDialog (derived class entry).
+constexpr UINT kDestroyMessage = WM_APP + 24;
 constexpr DWORD kLoopTimeoutMs = 10000;
 
 struct ShownBox
@@ -134,6 +137,11 @@ private:
 
     LRESULT OnEchoTwice(WPARAM, LPARAM lParam) { return 2 * lParam; }
     LRESULT OnThrow(WPARAM, LPARAM) { throw std::runtime_error("Kaputt \xC3\xBC"); }
+    LRESULT OnDestroy(WPARAM, LPARAM)
+    {
+        ::DestroyWindow(m_hWnd);
+        return 0;
+    }
 
     CWnd m_missing;
 };
@@ -141,6 +149,7 @@ private:
 const MessageMapEntry CTestDlg::kMessageEntries[] = {
     MessageEntry(kEchoMessage, &crack::Message<&CTestDlg::OnEchoTwice>),
     MessageEntry(kThrowMessage, &crack::Message<&CTestDlg::OnThrow>),
+    MessageEntry(kDestroyMessage, &crack::Message<&CTestDlg::OnDestroy>),
 };
 const MessageMap CTestDlg::kMessageMap = {&CBaseTestDlg::kMessageMap, kMessageEntries,
                                           std::size(kMessageEntries)};
@@ -209,6 +218,80 @@ TEST_F(DialogTest, ExceptionInHandlerIsShownAndTheDialogGoesOn)
     EXPECT_EQ(std::vector<std::string>{"Kaputt \xC3\xBC"}, m_app.handlerFailures);
     ASSERT_EQ(1u, m_app.boxes.size());
     EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes[0].type & MB_ICONMASK);
+}
+
+TEST_F(DialogTest, ModalRunSaysWhetherEndDialogGaveItsResultAndWhyNot)
+{
+    ASSERT_NE(static_cast<DWORD>(ERROR_SUCCESS), jvtlib_test::MissingClassError());
+    struct Case
+    {
+        const char* name;
+        bool failCreation;
+        std::function<void(CTestDlg&)> onInit;
+        INT_PTR expectedResult;
+        ModalEnd expectedEnd;
+        DWORD expectedCreateError;
+    };
+    const Case cases[] = {
+        {"a button", false, [](CTestDlg& self) { self.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED)); },
+         IDCANCEL, ModalEnd::Ended, 0},
+        {"not created", true, nullptr, -1, ModalEnd::NotCreated, jvtlib_test::MissingClassError()},
+        {"WM_QUIT", false, [](CTestDlg&) { ::PostQuitMessage(3); }, -1, ModalEnd::Quit, 0},
+        {"destroyed without EndDialog", false, [](CTestDlg& self) { self.PostMessage(kDestroyMessage); }, -1,
+         ModalEnd::Destroyed, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTestDlg dialog;
+        dialog.m_onInit = c.onInit;
+        {
+            jvtlib_test::FailingDialogCreation failing(jvtlib_test::CreationFailure::NoWindow, c.failCreation);
+            EXPECT_EQ(c.expectedResult, dialog.DoModal());
+        }
+        EXPECT_EQ(c.expectedEnd, dialog.GetModalEnd());
+        EXPECT_EQ(c.expectedCreateError, dialog.GetCreateError());
+        EXPECT_EQ(nullptr, dialog.GetSafeHwnd());
+
+        // The loop's WM_QUIT is posted again for the outer loop, with its exit code.
+        MSG quit{};
+        const bool quitPending = ::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+        EXPECT_EQ(c.expectedEnd == ModalEnd::Quit, quitPending);
+        if (quitPending)
+        {
+            EXPECT_EQ(3u, quit.wParam);
+        }
+    }
+
+    SCOPED_TRACE("modeless");
+    CTestDlg modeless;
+    jvtlib_test::FailingDialogCreation failing(jvtlib_test::CreationFailure::NoWindow);
+    EXPECT_FALSE(modeless.Create(IDD_MFC_TEST_DIALOG));
+    EXPECT_EQ(ModalEnd::NotCreated, modeless.GetModalEnd());
+    EXPECT_EQ(jvtlib_test::MissingClassError(), modeless.GetCreateError());
+}
+
+TEST_F(DialogTest, WindowDestroyedInsideAMessageSentFromAnotherThreadEndsTheLoop)
+{
+    CTestDlg dialog;
+    // Should the loop not see the window gone, the driver wakes it late, so the test fails
+    // instead of hanging.
+    const jvtlib::UniqueHandle loopEndedEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    HANDLE loopEnded = loopEndedEvent.get();
+    const DWORD dialogThread = ::GetCurrentThreadId();
+    bool wokenLate = false;
+    DriveFromThread(dialog, [loopEnded, dialogThread, &wokenLate](HWND window) {
+        ::SendMessageW(window, kDestroyMessage, 0, 0);
+        wokenLate = ::WaitForSingleObject(loopEnded, kLoopTimeoutMs) == WAIT_TIMEOUT;
+        if (wokenLate)
+            ::PostThreadMessageW(dialogThread, WM_NULL, 0, 0);
+    });
+
+    EXPECT_EQ(-1, dialog.DoModal());
+    ::SetEvent(loopEnded);
+    m_driver.join();
+    EXPECT_FALSE(wokenLate);
+    EXPECT_EQ(ModalEnd::Destroyed, dialog.GetModalEnd());
 }
 
 TEST_F(DialogTest, MissingControlInDataExchangeIsReportedAndOkDoesNotEnd)

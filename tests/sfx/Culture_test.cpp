@@ -1,7 +1,14 @@
 #include "App.h"
 
+#include "LogCapture.h"
+#include "support/DialogActivationHook.h"
+#include "support/FailingDialogCreation.h"
+
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
+#include <functional>
 #include <string>
 
 namespace
@@ -78,19 +85,71 @@ TEST(Culture, PackageWithLanguagesRunsInTheRequestedOrFirstOfThem)
 {
     CultureApp requested(kConfiguration);
     requested.app.m_requestedCulture = L"FR-fr";
-    ASSERT_TRUE(requested.app.SelectCulture());
+    ASSERT_EQ(CultureChoice::Chosen, requested.app.SelectCulture());
     EXPECT_TRUE(requested.app.m_packageOffersLanguages);
     EXPECT_EQ(L"LANG_fr-FR", L"LANG_" + requested.app.m_currentCulture);
 
     CultureApp first(kConfiguration);
     first.app.m_requestedCulture = L"it-IT";
-    ASSERT_TRUE(first.app.SelectCulture());
+    ASSERT_EQ(CultureChoice::Chosen, first.app.SelectCulture());
     EXPECT_EQ(L"de-DE", first.app.m_currentCulture);
 
     CultureApp none(L"[main]\nCulture=fr-FR\n");
-    ASSERT_TRUE(none.app.SelectCulture());
+    ASSERT_EQ(CultureChoice::Chosen, none.app.SelectCulture());
     EXPECT_FALSE(none.app.m_packageOffersLanguages);
     EXPECT_EQ(L"fr-FR", none.app.m_currentCulture);
+}
+
+void Press(HWND dialog, int id)
+{
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+TEST(Culture, LanguageDialogChoosesOrCancelsOnlyByItsButtonsKeysAndCloseBox)
+{
+    const INITCOMMONCONTROLSEX controls = {sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    struct Case
+    {
+        const char* name;
+        std::function<void(HWND)> answer;
+        CultureChoice expected;
+    };
+    const Case cases[] = {
+        {"OK", [](HWND dialog) { Press(dialog, IDOK); }, CultureChoice::Chosen},
+        {"Cancel", [](HWND dialog) { Press(dialog, IDCANCEL); }, CultureChoice::Cancelled},
+        {"Escape", [](HWND dialog) { ::PostMessageW(dialog, WM_KEYDOWN, VK_ESCAPE, 0); }, CultureChoice::Cancelled},
+        {"close box", [](HWND dialog) { ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); },
+         CultureChoice::Cancelled},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CultureApp run(kConfiguration);
+        const jvtlib_test::DialogActivationHook answer(c.answer);
+        EXPECT_EQ(c.expected, run.app.SelectCulture());
+        EXPECT_TRUE(answer.DialogSeen());
+    }
+}
+
+TEST(Culture, LanguageDialogThatGivesNoAnswerFailsTheRunAfterItsErrorBox)
+{
+    using jvtlib_test::CreationFailure;
+    for (const CreationFailure failure : {CreationFailure::NoWindow, CreationFailure::Throw})
+    {
+        SCOPED_TRACE(static_cast<int>(failure));
+        CultureApp run(kConfiguration);
+        sfx_test::LogCapture capture;
+        const jvtlib_test::FailingDialogCreation failing(failure);
+
+        EXPECT_EQ(CultureChoice::Failed, run.app.SelectCulture()) << "nobody cancelled (1602): the run fails";
+        // The error box goes through the hook, which logs it (and here cannot show it either).
+        EXPECT_EQ(2, failing.Failures()) << "the language dialog, then the error box";
+        const std::wstring log = capture.Text();
+        EXPECT_NE(std::wstring::npos, log.find(L"4|The language dialog gave no answer: ")) << log;
+        EXPECT_NE(std::wstring::npos, log.find(L"4|MessageBox: text='" + run.Text(L"SfxErrorExtract") + L"', type=16"))
+            << log;
+    }
 }
 
 TEST(Culture, LanguageWithoutItsOwnTableReadsTheBestTableWeHave)

@@ -162,6 +162,24 @@ TEST_F(ExtractCallbackTest, CancelledPasswordRequestAborts)
     EXPECT_EQ(nullptr, password);
 }
 
+TEST_F(ExtractCallbackTest, QuestionThatCouldNotBeAskedFailsWithItsReasonInsteadOfCancelling)
+{
+    const HRESULT failures[] = {HRESULT_FROM_WIN32(ERROR_CLASS_DOES_NOT_EXIST), E_OUTOFMEMORY};
+    for (const HRESULT failure : failures)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << failure);
+        m_window.questionFailure = failure;
+        jvtlib::UniqueBstr password;
+        EXPECT_EQ(failure, m_callback->CryptoGetTextPassword(password.put()));
+        EXPECT_EQ(nullptr, password.get());
+        Int32 answer = -1;
+        EXPECT_EQ(failure, m_callback->AskOverwrite(L"C:\\x\\a.txt", nullptr, nullptr, L"a.txt", nullptr, nullptr,
+                                                    &answer));
+        EXPECT_EQ(-1, answer);
+    }
+    EXPECT_EQ(2, m_window.passwordRequests) << "no password was kept: each request asked";
+}
+
 TEST_F(ExtractCallbackTest, PasswordIsReachableThroughQueryInterface)
 {
     CMyComPtr<ICryptoGetTextPassword> password;

@@ -16,6 +16,7 @@
 
 namespace
 {
+using sfx_test::ArchivePath;
 using sfx_test::Exists;
 using sfx_test::NotifyWindow;
 using sfx_test::ReadAll;
@@ -27,13 +28,6 @@ const char kReadmeContent[] = "hello from the archive\r\n";
 constexpr std::uintmax_t kTextFileSize = 300000;
 constexpr std::uintmax_t kRandomFileSize = 3000000;
 constexpr std::size_t kSearchLimit = std::size_t(4) << 20;
-
-std::wstring ArchivePath(const std::wstring& name)
-{
-    std::string folder = JVT_TEST_ARCHIVE_DIR;
-    std::replace(folder.begin(), folder.end(), '/', '\\');
-    return std::wstring(folder.begin(), folder.end()) + L"\\" + name;
-}
 
 std::uintmax_t FileSize(const std::wstring& path)
 {

@@ -2,17 +2,10 @@
 
 #include "App.h"
 
-#include <setup/stdafx.h>
-
-#include <boost/log/core.hpp>
-#include <boost/log/expressions.hpp>
-#include <boost/log/sinks/sync_frontend.hpp>
-#include <boost/log/sinks/text_ostream_backend.hpp>
-#include <boost/log/attributes/value_extraction.hpp>
-#include <boost/make_shared.hpp>
-#include <boost/smart_ptr/shared_ptr.hpp>
-
+#include "LogCapture.h"
+#include "ModalAnswer.h"
 #include "support/DialogActivationHook.h"
+#include "support/FailingDialogCreation.h"
 
 #include <jvtlib/localization/MemStringResources.h>
 
@@ -23,46 +16,12 @@
 
 #include <commctrl.h>
 
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 namespace
 {
-namespace logging = boost::log;
-
-// Collects every record with its severity for the duration of a test.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        using Backend = logging::sinks::wtext_ostream_backend;
-        auto backend = boost::make_shared<Backend>();
-        backend->add_stream(boost::shared_ptr<std::wostream>(&m_stream, [](std::wostream*) {}));
-        m_sink = boost::make_shared<logging::sinks::synchronous_sink<Backend>>(backend);
-        m_sink->set_formatter([](const logging::record_view& record, logging::wformatting_ostream& out) {
-            const auto severity = logging::extract<jvtlib::Severity>("Severity", record);
-            out << static_cast<int>(severity ? *severity : jvtlib::Severity::Trace) << L"|"
-                << *logging::extract<std::wstring>("Message", record);
-        });
-        logging::core::get()->add_sink(m_sink);
-    }
-    ~LogCapture()
-    {
-        logging::core::get()->remove_sink(m_sink);
-    }
-
-    std::wstring Text()
-    {
-        m_sink->flush();
-        return m_stream.str();
-    }
-
-private:
-    std::wostringstream m_stream;
-    boost::shared_ptr<logging::sinks::synchronous_sink<logging::sinks::wtext_ostream_backend>> m_sink;
-};
+using sfx_test::LogCapture;
 
 struct HookCase
 {
@@ -158,6 +117,42 @@ TEST(MessageBoxHook, DialogHandlerExceptionIsWordedLikeEveryFailure)
         app.ProcessWndProcException();
     }
     EXPECT_NE(std::wstring::npos, capture.Text().find(L"4|MessageBox: text='Kaputt \u00FC.")) << capture.Text();
+}
+
+TEST(MessageBoxHook, BoxThatCannotBeShownAnswersNeitherButtonAndLogsWhy)
+{
+    using jvtlib_test::CreationFailure;
+    struct Case
+    {
+        const char* name;
+        CreationFailure failure;
+        std::wstring expectedWhy;
+    };
+    const Case cases[] = {
+        {"no window", CreationFailure::NoWindow,
+         L"4|MessageBox gave no answer: its window could not be created: "},
+        {"its creation throws", CreationFailure::Throw, L"4|MessageBox gave no answer: showing it failed: Std::bad_alloc."},
+    };
+    const std::wstring missingClassError = L"(" + std::to_wstring(jvtlib_test::MissingClassError()) + L")";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture capture;
+        const jvtlib_test::FailingDialogCreation failing(c.failure);
+        int answer = IDYES;
+        // The hook also shows the error reports of handlers' exceptions: it must not throw.
+        EXPECT_NO_THROW(answer = ShowLoggedMessageBox(L"Sure?", MB_YESNO | MB_ICONQUESTION, 0, UiLevel::Normal, nullptr));
+        EXPECT_EQ(kNoAnswer, answer);
+        EXPECT_EQ(1, failing.Failures());
+        const std::wstring log = capture.Text();
+        EXPECT_NE(std::wstring::npos, log.find(L"1|MessageBox: text='Sure?', type=36\n")) << log;
+        EXPECT_NE(std::wstring::npos, log.find(c.expectedWhy)) << log;
+        if (c.failure == CreationFailure::NoWindow)
+        {
+            EXPECT_NE(std::wstring::npos, log.find(missingClassError)) << log;
+        }
+        EXPECT_EQ(std::wstring::npos, log.find(L"return value")) << log;
+    }
 }
 
 TEST(MessageBoxHook, SkippedBoxAnswersZeroAndLogsNoAnswer)

@@ -28,6 +28,14 @@ constexpr DWORD kRunTimeoutMs = 60000;
 using TempFolder = jvtlib_test::ScratchFolder;
 using jvtlib_test::Exists;
 
+// A test archive that the build made (make-test-archives.sh).
+inline std::wstring ArchivePath(const std::wstring& name)
+{
+    std::string folder = JVT_TEST_ARCHIVE_DIR;
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    return std::wstring(folder.begin(), folder.end()) + L"\\" + name;
+}
+
 inline std::string ReadAll(const std::wstring& path)
 {
     std::ifstream file(boost::filesystem::path(path).string(), std::ios::binary);
@@ -123,6 +131,8 @@ public:
     OverwriteAnswer overwriteAnswer = OverwriteAnswer::Yes;
     // Null: the password dialog is cancelled.
     const wchar_t* password = nullptr;
+    // Not S_OK: both questions reply that they could not be asked, with this failure.
+    HRESULT questionFailure = S_OK;
     // The folder whose existence is recorded when the error record arrives.
     std::wstring watchedFolder;
     // Called for each progress report, on the test's thread.
@@ -156,10 +166,14 @@ private:
             return 0;
         case WM_ASK_OVERWRITE:
             overwriteQuestions.push_back(reinterpret_cast<const wchar_t*>(lParam));
+            if (FAILED(questionFailure))
+                return FailureReply(questionFailure);
             return static_cast<LRESULT>(overwriteAnswer);
         case WM_ASK_PASSWORD:
         {
             ++passwordRequests;
+            if (FAILED(questionFailure))
+                return FailureReply(questionFailure);
             if (password == nullptr)
                 return IDCANCEL;
             auto* buffer = reinterpret_cast<wchar_t*>(wParam);

@@ -3,13 +3,18 @@
 // starting an extraction), records what the window shows and answers the boxes it opens.
 #include "SelfExtractingDlg.h"
 
+#include "LogCapture.h"
+#include "MessageBoxHook.h"
+#include "ModalAnswer.h"
 #include "RunTestSupport.h"
 #include "support/DialogActivationHook.h"
+#include "support/FailingDialogCreation.h"
 #include "res/ResourceIds.h"
 
 #include <jvtlib/io/SystemErrorText.h>
 #include <jvtlib/localization/MemStringResources.h>
 #include <jvtlib/sys/Handle.h>
+#include <jvtlib/text/StringUtils.h>
 #include <jvtlib/ui/BigMessageBox.h>
 
 #include <mfc/WinApp.h>
@@ -26,6 +31,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -42,7 +48,8 @@ struct ShownBox
     UINT type;
 };
 
-// The application object of the tests: AfxMessageBox lands here and is answered from a script.
+// The application object of the tests: AfxMessageBox lands here and is answered from a script,
+// or, with throughHook, shown through the launcher's message-box hook.
 class ScriptedApp : public CWinApp
 {
 public:
@@ -51,6 +58,8 @@ public:
     int DoMessageBox(const wchar_t* prompt, UINT type, UINT) override
     {
         boxes.push_back({prompt, type});
+        if (throughHook)
+            return ShowLoggedMessageBox(prompt, type, 0, UiLevel::Normal, nullptr);
         if (answers.empty())
             return IDOK;
         const int answer = answers.front();
@@ -60,6 +69,7 @@ public:
 
     std::vector<ShownBox> boxes;
     std::deque<int> answers;
+    bool throughHook = false;
 };
 
 struct Snapshot
@@ -76,6 +86,7 @@ class CTestSelfExtractingDlg : public CSelfExtractingDlg
 {
 public:
     using CSelfExtractingDlg::CSelfExtractingDlg;
+    using CSelfExtractingDlg::IsWorkerRunning;
 
     int m_startCount = 0;
     bool m_visibleAtStart = false;
@@ -88,6 +99,12 @@ public:
     bool m_titleHoldTimedOut = false;
     // Replaces the start of the setup thread when set.
     std::function<bool(const SetupThreadParams&)> m_startSetupThread;
+    // The start message also starts the real run (after m_onStart), with its folder choice.
+    bool m_realStart = false;
+    // Called with each progress report before the dialog's own handling.
+    std::function<void(CTestSelfExtractingDlg&, int perMille)> m_onProgress;
+    // The folder picker throws this failure instead of showing; S_OK shows it.
+    HRESULT m_folderPickerFailure = S_OK;
 
 protected:
     const MessageMap* GetMessageMap() const noexcept override { return &kMessageMap; }
@@ -96,18 +113,43 @@ protected:
     {
         return m_startSetupThread ? m_startSetupThread(params) : CSelfExtractingDlg::StartSetupThread(params);
     }
+
+    CString ShowFolderPicker(const CString& initialFolder, const CString& title) override
+    {
+        if (FAILED(m_folderPickerFailure))
+            throw std::system_error(static_cast<int>(m_folderPickerFailure), std::system_category(), "no picker");
+        return CSelfExtractingDlg::ShowFolderPicker(initialFolder, title);
+    }
     static const MessageMap kMessageMap;
 
 private:
     static const MessageMapEntry kMessageEntries[];
 
-    LRESULT OnStartCounted(WPARAM, LPARAM)
+    // The progress dialog's own handler of the message.
+    bool DispatchToDialog(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+    {
+        const MessageMapEntry* entry = FindMessageEntry(&CSelfExtractingDlg::kMessageMap, message, wParam, lParam);
+        return entry != nullptr && entry->handler(*this, wParam, lParam, result);
+    }
+
+    LRESULT OnStartCounted(WPARAM wParam, LPARAM lParam)
     {
         ++m_startCount;
         m_visibleAtStart = IsWindowVisible() != FALSE;
         if (m_startCount == 1 && m_onStart)
             m_onStart(*this);
+        LRESULT result = 0;
+        if (m_startCount == 1 && m_realStart)
+            DispatchToDialog(WM_START_EXTRACT, wParam, lParam, result);
         return 0;
+    }
+
+    static bool OnProgress(CWnd& dialog, WPARAM wParam, LPARAM lParam, LRESULT& result)
+    {
+        auto& self = static_cast<CTestSelfExtractingDlg&>(dialog);
+        if (self.m_onProgress)
+            self.m_onProgress(self, static_cast<int>(lParam));
+        return self.DispatchToDialog(WM_EXTRACT_PROGRESS, wParam, lParam, result);
     }
 
     LRESULT OnSnapshot(WPARAM, LPARAM)
@@ -151,6 +193,7 @@ const MessageMapEntry CTestSelfExtractingDlg::kMessageEntries[] = {
     MessageEntry(kSnapshotMessage, &crack::Message<&CTestSelfExtractingDlg::OnSnapshot>),
     MessageEntry(WM_SHOWWINDOW, &CTestSelfExtractingDlg::OnShowWindow),
     MessageEntry(WM_SETTEXT, &CTestSelfExtractingDlg::OnSetText),
+    MessageEntry(WM_EXTRACT_PROGRESS, &CTestSelfExtractingDlg::OnProgress),
 };
 const MessageMap CTestSelfExtractingDlg::kMessageMap = {&CSelfExtractingDlg::kMessageMap, kMessageEntries,
                                                         std::size(kMessageEntries)};
@@ -172,6 +215,21 @@ std::wstring GetWindowString(HWND window)
 void ClickButton(HWND box, int id)
 {
     ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+// Answers that no button id names, for AnswerWith.
+constexpr int kEscapeKey = -100;
+constexpr int kCloseBox = -101;
+
+// A button's click, Esc, or the close box of the system menu.
+void AnswerWith(HWND dialog, int action)
+{
+    if (action == kEscapeKey)
+        ::PostMessageW(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+    else if (action == kCloseBox)
+        ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    else
+        ClickButton(dialog, action);
 }
 
 // As a mouse click does: the button takes the focus first, which tells a rich-text box's
@@ -720,6 +778,8 @@ TEST_F(SelfExtractingDlgTest, PasswordIsCopiedUpToTheBufferSize)
         {"fits", L"geheim", IDOK, 8, IDOK, L"geheim"},
         {"cut to the buffer", L"geheimnisvoll", IDOK, 8, IDOK, L"geheimn"},
         {"cancelled", L"geheim", IDCANCEL, 8, IDCANCEL, L"old"},
+        {"Esc", L"geheim", kEscapeKey, 8, IDCANCEL, L"old"},
+        {"close box", L"geheim", kCloseBox, 8, IDCANCEL, L"old"},
     };
     for (const Case& c : cases)
     {
@@ -739,7 +799,7 @@ TEST_F(SelfExtractingDlgTest, PasswordIsCopiedUpToTheBufferSize)
         };
         BoxAnswerer answerer([&c](HWND passwordDialog) {
             ::SetDlgItemTextW(passwordDialog, IDC_PASSWORD, c.typed);
-            ClickButton(passwordDialog, c.click);
+            AnswerWith(passwordDialog, c.click);
         });
 
         dialog.DoModal();
@@ -773,6 +833,247 @@ TEST_F(SelfExtractingDlgTest, TaskbarButtonCreatedMessageCreatesTheTaskbarList)
         EXPECT_EQ(L"50 % Extracting...", dialog.m_snapshots[1].title);
     }
     ::CoUninitialize();
+}
+
+TEST_F(SelfExtractingDlgTest, QuestionThatCannotBeAskedFailsTheExtractionWithItsReason)
+{
+    using jvtlib_test::CreationFailure;
+    struct Case
+    {
+        const char* name;
+        const wchar_t* archive;
+        bool extractOnly;  // the overwrite question is asked in extract-only mode only
+        CreationFailure failure;
+        const wchar_t* logged;
+    };
+    const Case cases[] = {
+        {"password dialog, no window", L"encrypted.7z", false, CreationFailure::NoWindow,
+         L"4|The password dialog gave no answer: "},
+        {"password dialog, creation throws", L"encrypted.7z", false, CreationFailure::Throw,
+         L"4|The password dialog gave no answer: "},
+        {"overwrite question, no window", L"plain.7z", true, CreationFailure::NoWindow,
+         L"4|The overwrite question gave no answer: "},
+        {"overwrite question, creation throws", L"plain.7z", true, CreationFailure::Throw,
+         L"4|The overwrite question gave no answer: "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const HRESULT expectedFailure = c.failure == CreationFailure::NoWindow
+                                            ? HRESULT_FROM_WIN32(jvtlib_test::MissingClassError())
+                                            : E_OUTOFMEMORY;
+        m_app.boxes.clear();
+        sfx_test::TempFolder temp;
+        const std::wstring folder = temp / L"zblquestion\\";
+        ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+        sfx_test::WriteAll(folder + L"readme.txt", "old");
+        m_settings.archivePath = sfx_test::ArchivePath(c.archive);
+        m_settings.extractFolder = folder;
+        m_settings.extractOnly = c.extractOnly;
+        jvtlib_test::FailingDialogCreation failing(c.failure, false);
+        CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+        dialog.m_realStart = true;
+        dialog.m_onStart = [&failing](CTestSelfExtractingDlg&) { failing.Arm(); };
+        sfx_test::LogCapture capture;
+
+        EXPECT_EQ(IDCANCEL, dialog.DoModal());
+        EXPECT_EQ(exit_code::kExtractFailed, dialog.GetExitCode()) << "not cancelled (1602): nobody answered";
+        EXPECT_EQ(1, failing.Failures());
+        ASSERT_EQ(1u, m_app.boxes.size());
+        const std::wstring& box = m_app.boxes[0].text;
+        EXPECT_EQ(0u, box.find(L"The installation files could not be extracted.")) << box;
+        EXPECT_NE(std::wstring::npos, box.find(jvtlib::FormatErrorText(static_cast<std::uint32_t>(expectedFailure))))
+            << box;
+        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes[0].type);
+        EXPECT_TRUE(capture.Contains(c.logged)) << capture.Text();
+        if (c.extractOnly)
+        {
+            EXPECT_EQ("old", sfx_test::ReadAll(folder + L"readme.txt")) << "nobody said to overwrite it";
+        }
+        else
+        {
+            EXPECT_FALSE(sfx_test::Exists(folder)) << "a failed installation leaves nothing behind";
+        }
+    }
+}
+
+TEST_F(SelfExtractingDlgTest, CancelQuestionThatCannotBeShownFailsTheRunInsteadOfGoingOn)
+{
+    using jvtlib_test::CreationFailure;
+    for (const CreationFailure failure : {CreationFailure::NoWindow, CreationFailure::Throw})
+    {
+        SCOPED_TRACE(static_cast<int>(failure));
+        m_app.boxes.clear();
+        m_app.throughHook = true;
+        jvtlib_test::FailingDialogCreation failing(failure, false);
+        CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+        dialog.m_onStart = [&failing](CTestSelfExtractingDlg& self) {
+            failing.Arm();
+            self.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+            self.PostMessage(kSnapshotMessage);
+            // The extraction thread's report once it stopped.
+            self.PostMessage(WM_EXTRACT_CANCELLED);
+        };
+        sfx_test::LogCapture capture;
+
+        EXPECT_EQ(IDCANCEL, dialog.DoModal());
+        EXPECT_EQ(exit_code::kExtractFailed, dialog.GetExitCode()) << "not cancelled (1602): nobody answered";
+        ASSERT_EQ(2u, m_app.boxes.size());
+        EXPECT_EQ(L"Do you really want to cancel the installation?", m_app.boxes[0].text);
+        EXPECT_EQ(L"The installation files could not be extracted.", m_app.boxes[1].text);
+        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes[1].type);
+        EXPECT_EQ(2, failing.Failures()) << "the question, then the error box";
+        ASSERT_EQ(1u, dialog.m_snapshots.size());
+        EXPECT_FALSE(dialog.m_snapshots[0].cancelEnabled) << "the run stops as after Yes";
+        EXPECT_TRUE(capture.Contains(L"4|MessageBox gave no answer: ")) << capture.Text();
+    }
+}
+
+TEST_F(SelfExtractingDlgTest, DiskFullQuestionThatCannotBeShownEndsWithTheErrorBoxAndSaysWhy)
+{
+    using jvtlib_test::CreationFailure;
+    for (const CreationFailure failure : {CreationFailure::NoWindow, CreationFailure::Throw})
+    {
+        SCOPED_TRACE(static_cast<int>(failure));
+        m_app.boxes.clear();
+        m_app.throughHook = true;
+        m_settings.extractFolder = L"C:\\Temp\\zbltest1234\\";
+        jvtlib_test::FailingDialogCreation failing(failure, false);
+        CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+        dialog.m_onStart = [&failing](CTestSelfExtractingDlg& self) {
+            failing.Arm();
+            ExtractError error(ExtractErrorKind::SystemError, 0x80070070, L"");
+            error.size = 20 * 1024 * 1024;
+            self.SendMessage(WM_EXTRACT_ERROR, reinterpret_cast<WPARAM>(&error));
+            self.PostMessage(WM_EXTRACT_FAILED);
+        };
+        sfx_test::LogCapture capture;
+
+        EXPECT_EQ(IDCANCEL, dialog.DoModal());
+        EXPECT_EQ(exit_code::kExtractFailed, dialog.GetExitCode());
+        ASSERT_EQ(2u, m_app.boxes.size());
+        EXPECT_EQ(static_cast<UINT>(MB_OK), m_app.boxes[0].type);
+        EXPECT_EQ(0u, m_app.boxes[1].text.find(L"The installation files could not be extracted.")) << m_app.boxes[1].text;
+        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes[1].type);
+        EXPECT_EQ(2, failing.Failures()) << "the question, then the error box";
+        EXPECT_TRUE(capture.Contains(L"4|MessageBox gave no answer: ")) << capture.Text();
+    }
+}
+
+TEST_F(SelfExtractingDlgTest, FolderPickerThatFailsEndsTheRunAsFailedWhereACancelDoesNot)
+{
+    ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    struct Case
+    {
+        const char* name;
+        bool diskFull;        // the picker of the disk-full question, else the extract-only choice
+        HRESULT pickerFailure;
+        int expectedExitCode;
+        std::size_t expectedBoxes;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"extract-only choice cancelled", false, S_OK, 0, 0, false},
+        {"extract-only choice fails", false, E_ACCESSDENIED, exit_code::kExtractFailed, 1, true},
+        {"disk-full choice fails", true, E_ACCESSDENIED, exit_code::kExtractFailed, 2, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_app.boxes.clear();
+        m_app.answers = {IDOK, IDOK};
+        sfx_test::TempFolder temp;
+        m_settings.extractOnly = !c.diskFull;
+        m_settings.askForTargetFolder = !c.diskFull;
+        m_settings.extractFolder = temp / L"out\\";
+        m_settings.archivePath = sfx_test::ArchivePath(L"plain.7z");
+        CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+        dialog.m_folderPickerFailure = c.pickerFailure;
+        dialog.m_realStart = !c.diskFull;
+        if (c.diskFull)
+        {
+            dialog.m_onStart = [](CTestSelfExtractingDlg& self) {
+                ExtractError error(ExtractErrorKind::SystemError, 0x80070070, L"");
+                self.SendMessage(WM_EXTRACT_ERROR, reinterpret_cast<WPARAM>(&error));
+                self.PostMessage(WM_EXTRACT_FAILED);
+            };
+        }
+        BoxAnswerer picker([](HWND window) { ClickButton(window, IDCANCEL); });
+        sfx_test::LogCapture capture;
+
+        EXPECT_EQ(IDCANCEL, dialog.DoModal());
+        EXPECT_EQ(c.expectedExitCode, dialog.GetExitCode());
+        EXPECT_EQ(SUCCEEDED(c.pickerFailure), picker.DialogSeen());
+        ASSERT_EQ(c.expectedBoxes, m_app.boxes.size());
+        if (c.expectedBoxes != 0)
+        {
+            EXPECT_EQ(0u, m_app.boxes.back().text.find(L"The installation files could not be extracted."))
+                << m_app.boxes.back().text;
+            EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes.back().type);
+        }
+        EXPECT_EQ(c.logged, capture.Contains(L"4|The folder picker gave no answer: ")) << capture.Text();
+        EXPECT_FALSE(sfx_test::Exists(m_settings.extractFolder)) << "nothing was extracted";
+    }
+    ::CoUninitialize();
+}
+
+TEST_F(SelfExtractingDlgTest, RunWhoseLoopEndsWithoutEndDialogFailsAndStopsItsWorkersAndLeavesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        UiLevel level;
+        bool quit;  // else the window is destroyed
+        const wchar_t* why;
+    };
+    const Case cases[] = {
+        {"WM_QUIT, shown window", UiLevel::Normal, true, L"WM_QUIT ended its message loop"},
+        {"WM_QUIT, hidden window", UiLevel::Minimal, true, L"WM_QUIT ended its message loop"},
+        {"window destroyed", UiLevel::Normal, false, L"its window was destroyed without an answer"},
+    };
+    m_app.throughHook = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_app.boxes.clear();
+        sfx_test::TempFolder temp;
+        m_settings.uiLevel = c.level;
+        m_settings.archivePath = sfx_test::ArchivePath(L"plain.7z");
+        m_settings.extractFolder = temp / L"zblquit\\";
+        CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+        dialog.m_realStart = true;
+        int firstProgress = -1;
+        dialog.m_onProgress = [&](CTestSelfExtractingDlg& self, int perMille) {
+            if (firstProgress >= 0)
+                return;
+            // The extraction has begun; its thread waits in this sent message.
+            firstProgress = perMille;
+            if (c.quit)
+                ::PostQuitMessage(0);
+            else
+                ::DestroyWindow(self.GetSafeHwnd());
+        };
+        BoxAnswerer errorBox([](HWND box) { ClickButton(box, IDOK); });
+        sfx_test::LogCapture capture;
+
+        dialog.DoModal();
+        EXPECT_FALSE(dialog.IsWorkerRunning()) << "the workers were stopped and waited for";
+        ASSERT_GE(firstProgress, 0);
+        EXPECT_LT(firstProgress, CSelfExtractingDlg::kProgressRange) << "it ended in the middle of the run";
+        EXPECT_EQ(exit_code::kExtractFailed, dialog.GetExitCode()) << "not a success (0)";
+        EXPECT_FALSE(sfx_test::Exists(m_settings.extractFolder)) << "a failed installation leaves nothing behind";
+        EXPECT_TRUE(capture.Contains(std::wstring(L"4|The progress window ended before its run: ") + c.why))
+            << capture.Text();
+        // The error box goes through the hook. After WM_QUIT nothing more is shown: the log is
+        // all that is left of it.
+        ASSERT_EQ(1u, m_app.boxes.size());
+        EXPECT_EQ(L"The installation files could not be extracted.", m_app.boxes[0].text);
+        EXPECT_EQ(!c.quit, errorBox.DialogSeen());
+        EXPECT_EQ(c.quit, capture.Contains(L"4|MessageBox gave no answer: a WM_QUIT is pending")) << capture.Text();
+        // The quit message stays for the program's own end.
+        MSG quit{};
+        EXPECT_EQ(c.quit, ::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <jvtlib/io/Paths.h>
 #include <jvtlib/sys/Handle.h>
 #include <jvtlib/sys/WindowsVersion.h>
+#include <jvtlib/text/ExceptionText.h>
 #include <jvtlib/ui/SystemFunctions.h>
 
 #include <shlobj.h>
@@ -16,6 +17,8 @@ namespace
 constexpr std::size_t kShellPathCapacity = MAX_PATH;
 constexpr UINT kClassicBrowserFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
 constexpr FILEOPENDIALOGOPTIONS kFolderOptions = FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_DEFAULTNOMINIMODE;
+// What Show gives when the user closes the dialog without a folder; any other failure is one.
+const HRESULT kPickerCancelled = HRESULT_FROM_WIN32(ERROR_CANCELLED);
 } // namespace
 
 CString BrowseForFolder(HWND owner, const CString& initialFolder, const CString& title, const CString& prompt)
@@ -28,9 +31,9 @@ CString BrowseForFolder(HWND owner, const CString& initialFolder, const CString&
 CString BrowseForFolderVista(HWND owner, const CString& initialFolder, const CString& title)
 {
     ComPtr<IFileOpenDialog> dialog;
-    if (FAILED(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER,
-                                  IID_IFileOpenDialog, reinterpret_cast<void**>(dialog.put()))))
-        return CString();
+    ThrowIfFailed(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER,
+                                     IID_IFileOpenDialog, reinterpret_cast<void**>(dialog.put())),
+                  L"The folder picker could not be created");
     FILEOPENDIALOGOPTIONS options = 0;
     if (SUCCEEDED(dialog->GetOptions(&options)))
         dialog->SetOptions(options | kFolderOptions);
@@ -42,15 +45,15 @@ CString BrowseForFolderVista(HWND owner, const CString& initialFolder, const CSt
                                                   reinterpret_cast<void**>(folder.put()))))
         dialog->SetFolder(folder.get());
 
-    // A cancelled dialog fails too.
-    if (FAILED(dialog->Show(owner)))
+    const HRESULT shown = dialog->Show(owner);
+    if (shown == kPickerCancelled)
         return CString();
+    ThrowIfFailed(shown, L"The folder picker could not be shown");
     ComPtr<IShellItem> result;
-    if (FAILED(dialog->GetResult(result.put())))
-        return CString();
+    ThrowIfFailed(dialog->GetResult(result.put()), L"The folder picker gave no folder");
     UniqueCoTaskMem<wchar_t*> path;
-    if (FAILED(result->GetDisplayName(SIGDN_FILESYSPATH, path.put())) || !path)
-        return CString();
+    const HRESULT named = result->GetDisplayName(SIGDN_FILESYSPATH, path.put());
+    ThrowIfFailed(SUCCEEDED(named) && !path ? E_UNEXPECTED : named, L"The chosen folder has no file-system path");
     return CString(path.get());
 }
 
@@ -74,12 +77,14 @@ CString BrowseForFolderXp(HWND owner, const CString& initialFolder, const CStrin
     browseInfo.lpfn = &BrowseCallbackProc;
     browseInfo.lParam = reinterpret_cast<LPARAM>(&initialText);
 
+    // Null for a cancel and for a browser that could not be shown alike.
     const UniquePidl chosen(::SHBrowseForFolderW(&browseInfo));
     if (!chosen)
         return CString();
     wchar_t path[kShellPathCapacity] = {};
+    // The function sets no error; BIF_RETURNONLYFSDIRS should keep such an item from being chosen.
     if (!::SHGetPathFromIDListW(chosen.get(), path))
-        return CString();
+        ThrowIfFailed(E_FAIL, L"The chosen folder has no file-system path");
     return CString(path);
 }
 

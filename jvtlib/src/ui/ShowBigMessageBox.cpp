@@ -5,6 +5,7 @@
 
 #include <mfc/WinApp.h>
 
+#include <memory>
 #include <vector>
 
 namespace jvtlib
@@ -65,16 +66,23 @@ BigMessageBoxIcon IconOf(UINT type) noexcept
 int ShowBigMessageBox(CWnd* parent, const IStringResources* strings, const wchar_t* caption, const wchar_t* headline,
                       const wchar_t* text, UINT type, BigMessageBoxFlags flags)
 {
-    CBigMessageBox box(parent, caption != nullptr ? caption : AfxGetAppName(), headline, text, IconOf(type),
-                       flags);
+    return static_cast<int>(MakeBigMessageBox(parent, strings, caption, headline, text, type, flags)->DoModal());
+}
+
+std::unique_ptr<CBigMessageBox> MakeBigMessageBox(CWnd* parent, const IStringResources* strings,
+                                                  const wchar_t* caption, const wchar_t* headline,
+                                                  const wchar_t* text, UINT type, BigMessageBoxFlags flags)
+{
+    auto box = std::make_unique<CBigMessageBox>(parent, caption != nullptr ? caption : AfxGetAppName(), headline,
+                                                text, IconOf(type), flags);
     // MB_DEFBUTTON1 to MB_DEFBUTTON4 mark the first to fourth button.
     const std::size_t defaultPosition = (type >> 8) & 0xF;
     const std::vector<int> ids = ButtonIdsOf(type);
     for (std::size_t position = 0; position < ids.size(); ++position)
-        box.AddButton(ids[position], ButtonLabel(strings, ids[position]), position == defaultPosition);
+        box->AddButton(ids[position], ButtonLabel(strings, ids[position]), position == defaultPosition);
     if (ids.empty())
-        box.AddButton(IDOK, ButtonLabel(strings, IDOK), true);
-    return static_cast<int>(box.DoModal());
+        box->AddButton(IDOK, ButtonLabel(strings, IDOK), true);
+    return box;
 }
 
 } // namespace jvtlib

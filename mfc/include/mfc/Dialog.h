@@ -17,6 +17,17 @@ class CDataExchange;
 // RunModalLoop flags.
 constexpr DWORD MLF_SHOWONIDLE = 0x0004;  // show the window once the queue is empty
 
+// How a dialog's last DoModal or RunModalLoop ended, or that DoModal or Create could not
+// create its window. Only Ended is a result that someone gave (and the state of a window just
+// created); the others are why DoModal and RunModalLoop return -1.
+enum class ModalEnd
+{
+    Ended,       // EndDialog: a button, Esc, the close box or the program itself
+    NotCreated,  // the window could not be created (GetCreateError says why)
+    Quit,        // WM_QUIT ended the loop; it was posted again for the outer loop
+    Destroyed,   // the window went without EndDialog (destroyed from outside)
+};
+
 class CDialog : public CWnd
 {
 public:
@@ -29,15 +40,15 @@ public:
     BOOL InitModalIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent = nullptr) noexcept;
 
     // The ordinary modal run: the owner (the parent's top-level window) is disabled while
-    // the dialog runs. IDOK, IDCANCEL or the value given to EndDialog; -1 when the window
-    // could not be created.
+    // the dialog runs. IDOK, IDCANCEL or the value given to EndDialog; -1 when no EndDialog
+    // ended it (GetModalEnd says why).
     virtual INT_PTR DoModal();
 
     // Creates the window modeless from the template; it is shown only when the template
     // has WS_VISIBLE. Returns FALSE when it could not be created.
     BOOL Create(UINT templateId, CWnd* parent = nullptr);
-    // Dispatches messages until EndDialog; returns its result (-1 when WM_QUIT ended it).
-    // With flags 0 the window is never shown by the loop.
+    // Dispatches messages until EndDialog; returns its result (-1 when WM_QUIT or the
+    // window's destruction ended it). With flags 0 the window is never shown by the loop.
     int RunModalLoop(DWORD flags = 0);
     // Ends DoModal or RunModalLoop with the result; the window is hidden.
     void EndDialog(int result);
@@ -55,6 +66,11 @@ public:
     void SetDefID(UINT id) const noexcept { SendMessage(DM_SETDEFID, id); }
 
     UINT GetTemplateId() const noexcept { return m_templateId; }
+
+    ModalEnd GetModalEnd() const noexcept { return m_modalEnd; }
+    // The system's error of the failed creation, taken right after the failing call; 0 when
+    // the window was created.
+    DWORD GetCreateError() const noexcept { return m_createError; }
 
     // IsDialogMessage for the dialog's keyboard interface (Tab, Enter, Esc).
     BOOL PreTranslateMessage(MSG* message) override;
@@ -81,7 +97,8 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleInitDialog(HWND window);
     // Creates the window from the resource or in-memory template, through the
-    // control-container manager. FALSE when it could not be created.
+    // control-container manager. FALSE when it could not be created (the modal end and the
+    // creation's error are set then).
     BOOL CreateFromTemplate(HWND parent);
 
     UINT m_templateId = 0;
@@ -92,4 +109,6 @@ private:
     // the dialog manager: it must not be dispatched again.
     bool m_passToDialogManager = false;
     int m_modalResult = -1;
+    ModalEnd m_modalEnd = ModalEnd::NotCreated;
+    DWORD m_createError = 0;
 };

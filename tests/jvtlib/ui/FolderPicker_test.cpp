@@ -8,6 +8,8 @@
 
 #include <objbase.h>
 
+#include <system_error>
+
 namespace
 {
 
@@ -41,6 +43,19 @@ TEST_F(FolderPickerTest, CancelGivesEmptyTextInBothForms)
     }
 }
 
+TEST_F(FolderPickerTest, PickerThatCannotBeShownThrowsInsteadOfLookingCancelled)
+{
+    // The handle of a window that is gone: no dialog can be owned by it.
+    HWND gone = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, gone);
+    ASSERT_TRUE(::DestroyWindow(gone));
+    const jvtlib_test::ScratchFolder folder;
+    // Should a picker show after all, it is cancelled, and the test fails instead of waiting.
+    const jvtlib_test::DialogActivationHook cancel([](HWND dialog) { Press(dialog, IDCANCEL); });
+    EXPECT_THROW(jvtlib::BrowseForFolder(gone, folder.Path(), L"Title", L"Prompt"), std::system_error);
+    EXPECT_FALSE(cancel.DialogSeen());
+}
+
 TEST_F(FolderPickerTest, ClassicBrowserStartsAtTheInitialFolder)
 {
     const jvtlib_test::ScratchFolder folder;
@@ -51,3 +66,4 @@ TEST_F(FolderPickerTest, ClassicBrowserStartsAtTheInitialFolder)
 }
 
 } // namespace
+

@@ -41,10 +41,10 @@ protected:
     // report always gets it.
     virtual void OnRunFailed() noexcept = 0;
 
+public:
     // True while the thread of the last Start has not ended.
     bool IsRunning() const noexcept;
 
-public:
     // True once Stop was called since the last Start; safe on any thread.
     virtual bool IsStopRequested() const;
 

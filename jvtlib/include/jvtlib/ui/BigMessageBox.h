@@ -183,8 +183,13 @@ private:
 // The MessageBox-style entry: the MB_ icon and button bits give the icon and the buttons,
 // whose labels come from the string table ("OK", "Cancel", "Retry", "Ignore", "Yes", "No";
 // the key itself when the table has no text). Returns the pressed button's id (IDCANCEL for
-// Esc and the close box).
+// Esc and the close box), or -1 when no button ended the box (DoModal's).
 int ShowBigMessageBox(CWnd* parent, const IStringResources* strings, const wchar_t* caption, const wchar_t* headline,
                       const wchar_t* text, UINT type, BigMessageBoxFlags flags);
+
+// The same box, made but not shown, for a caller that runs it and reads how it ended.
+std::unique_ptr<CBigMessageBox> MakeBigMessageBox(CWnd* parent, const IStringResources* strings,
+                                                  const wchar_t* caption, const wchar_t* headline,
+                                                  const wchar_t* text, UINT type, BigMessageBoxFlags flags);
 
 } // namespace jvtlib

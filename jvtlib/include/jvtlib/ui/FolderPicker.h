@@ -1,7 +1,9 @@
 #pragma once
 // The folder picker: the common file dialog in folder mode on Windows 6.0 and later, the
 // classic folder browser before. Modal; COM must be initialised on the calling (UI)
-// thread. An empty result means that nothing was chosen (cancel or any failure).
+// thread. An empty result means that the user cancelled; a picker that could not be shown
+// or gave no folder throws std::system_error (the HRESULT as its value). The classic browser
+// reports a failure and a cancel alike, as a cancel.
 #include <mfc/AfxString.h>
 
 #include <windows.h>
@@ -9,7 +11,7 @@
 namespace jvtlib
 {
 
-// The chosen folder with a trailing backslash (C:\ stays C:\), or empty text.
+// The chosen folder with a trailing backslash (C:\ stays C:\), or empty text after a cancel.
 CString BrowseForFolder(HWND owner, const CString& initialFolder, const CString& title, const CString& prompt);
 
 // The common file dialog picking a folder; no trailing backslash added.
