@@ -60,6 +60,16 @@ static void Say(const char* text)
     fflush(stdout);
 }
 
+/* Ends the process with the exception's code at once: Wine would start its debugger, which
+   takes minutes under the emulator. */
+static LONG WINAPI ReportException(EXCEPTION_POINTERS* exception)
+{
+    printf("exception %08lx at %p\n", (unsigned long)exception->ExceptionRecord->ExceptionCode,
+           exception->ExceptionRecord->ExceptionAddress);
+    fflush(stdout);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
 static unsigned CoderSum(struct Coder* coder)
 {
     unsigned sum = 0;
@@ -240,6 +250,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s back-to-back|one-after-another\n", argv[0]);
         return kExitUsage;
     }
+    SetUnhandledExceptionFilter(ReportException);
     static struct Job job;
     job.oneAfterAnother = strcmp(argv[1], "one-after-another") == 0;
 

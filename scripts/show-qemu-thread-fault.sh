@@ -6,7 +6,7 @@
 # back, RUNS times with each thread started once the previous one runs, and RUNS times as a
 # 64-bit build, then prints how many runs passed.
 #   scripts/show-qemu-thread-fault.sh [--runs RUNS] [--jobs JOBS] [--timeout SECONDS] [BUILD_DIR]
-#     defaults: 8 runs of each, 4 runs side by side, 600 s for each run; build/i686 (its Wine
+#     defaults: 8 runs of each, 4 runs side by side, 300 s for each run; build/i686 (its Wine
 #     wrapper and prefix, and its "qemu-fault" folder for the programs and logs)
 # Measured on Debian 12 (qemu 7.2, QEMU_CPU "max,-vaes" as the wrapper sets by default): the
 # 32-bit back-to-back runs nearly all fail (a qemu segmentation fault with exit 0, "stack
@@ -16,7 +16,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 runs=8
 jobs=4
-timeout_s=600
+timeout_s=300
 while [ $# -gt 0 ]; do
     case "$1" in
         --runs) runs=$2; shift 2 ;;
@@ -82,7 +82,7 @@ for log in "$work"/case*-run*.log; do
     grep -q '^outcome: passed' "$log" && continue
     index=$(basename "$log" | sed 's/^case\([0-9]*\)-.*/\1/')
     reached=$(grep -a -E '^(dialog answered|dialog not answered|threads started|threads ended)' "$log" | tail -n 1 | tr -d '\r' || true)
-    said=$(grep -a -o -E 'qemu: [[:print:]]*|stack smashing detected|c0000[0-9a-f]{3}' "$log" | sort -u | paste -s -d ';' - || true)
+    said=$(grep -a -o -E 'qemu: [[:print:]]*|stack smashing detected|exception c0000[0-9a-f]{3}|Unhandled [a-z ]*' "$log" | sort -u | paste -s -d ';' - || true)
     printf '%s, %s: %s; last step: %s; %s\n' "${cases[$index]%%:*}" "$(basename "$log" .log | sed 's/.*-//')" \
         "$(sed -n 's/^outcome: \(.*\) after .*/\1/p' "$log")" "${reached:-none}" "${said:-no message}"
 done
