@@ -101,8 +101,8 @@ static int RunCoders(struct Job* job)
     {
         struct Coder* coder = &job->coders[started];
         coder->running = CreateEventW(NULL, TRUE, FALSE, NULL);
-        threads[started] = (HANDLE)_beginthreadex(NULL, 0, CoderThread, coder, 0, NULL);
-        if (coder->running == NULL || threads[started] == NULL)
+        threads[started] = coder->running ? (HANDLE)_beginthreadex(NULL, 0, CoderThread, coder, 0, NULL) : NULL;
+        if (threads[started] == NULL)
         {
             ok = 0;
             break;

@@ -46,9 +46,10 @@ cases=(
     "64-bit, threads back to back:probe-x86_64.exe:back-to-back"
 )
 
-# One run: its log, and a last line that says how it ended.
+# One run: its log, and beside it a file that says how it ended (apart: a Wine process that
+# outlives the run may still write into the log).
 run_once() {
-    local program=$1 argument=$2 log=$3 status=0 started=$SECONDS
+    local program=$1 argument=$2 log=$3.log status=0 started=$SECONDS
     timeout -k 10 "$timeout_s" "$build/wine-run.sh" "$work/$program" "$argument" >"$log" 2>&1 </dev/null || status=$?
     local outcome
     if [ "$status" -eq 0 ] && grep -q '^passed' "$log"; then
@@ -58,31 +59,33 @@ run_once() {
     else
         outcome="exit $status"
     fi
-    echo "outcome: $outcome after $((SECONDS - started)) s" >>"$log"
+    echo "$outcome after $((SECONDS - started)) s" >"$3.outcome"
 }
 
-rm -f "$work"/*.log
+rm -f "$work"/*.log "$work"/*.outcome
 echo "running ${#cases[@]} variants $runs times each, $jobs at once, QEMU_CPU=${QEMU_CPU:-max,-vaes} (logs in $work) ..."
 for run in $(seq 1 "$runs"); do
     for index in "${!cases[@]}"; do
         IFS=: read -r _ program argument <<<"${cases[$index]}"
         while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
-        run_once "$program" "$argument" "$work/case$index-run$run.log" &
+        run_once "$program" "$argument" "$work/case$index-run$run" &
     done
 done
 wait
 
 printf '\n%-40s %7s %7s\n' variant passed failed
 for index in "${!cases[@]}"; do
-    passed=$(cat "$work/case$index"-run*.log | grep -c '^outcome: passed' || true)
+    passed=$(cat "$work/case$index"-run*.outcome | grep -c '^passed' || true)
     printf '%-40s %7d %7d\n' "${cases[$index]%%:*}" "$passed" $((runs - passed))
 done
 # Each failed run: how it ended, how far the program got, what the emulator and Wine said.
-for log in "$work"/case*-run*.log; do
-    grep -q '^outcome: passed' "$log" && continue
+for outcome in "$work"/case*-run*.outcome; do
+    grep -q '^passed' "$outcome" && continue
+    log=${outcome%.outcome}.log
     index=$(basename "$log" | sed 's/^case\([0-9]*\)-.*/\1/')
-    reached=$(grep -a -E '^(dialog answered|dialog not answered|threads started|threads ended)' "$log" | tail -n 1 | tr -d '\r' || true)
-    said=$(grep -a -o -E 'qemu: [[:print:]]*|stack smashing detected|exception c0000[0-9a-f]{3}|Unhandled [a-z ]*' "$log" | sort -u | paste -s -d ';' - || true)
+    reached=$(grep -a -o -E '^(dialog answered|dialog not answered|threads started|threads ended)' "$log" | tail -n 1 || true)
+    said=$(grep -a -o -E 'qemu: [[:print:]]*|stack smashing detected|exception c0000[0-9a-f]{3}|Unhandled [a-z ]*' "$log" |
+        sort -u | paste -s -d ';' - || true)
     printf '%s, %s: %s; last step: %s; %s\n' "${cases[$index]%%:*}" "$(basename "$log" .log | sed 's/.*-//')" \
-        "$(sed -n 's/^outcome: \(.*\) after .*/\1/p' "$log")" "${reached:-none}" "${said:-no message}"
+        "$(sed 's/ after .*//' "$outcome")" "${reached:-none}" "${said:-no message}"
 done
