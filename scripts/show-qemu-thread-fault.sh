@@ -8,10 +8,11 @@
 #   scripts/show-qemu-thread-fault.sh [--runs RUNS] [--jobs JOBS] [--timeout SECONDS] [BUILD_DIR]
 #     defaults: 8 runs of each, 4 runs side by side, 300 s for each run; build/i686 (its Wine
 #     wrapper and prefix, and its "qemu-fault" folder for the programs and logs)
-# Measured on Debian 12 (qemu 7.2, QEMU_CPU "max,-vaes" as the wrapper sets by default): the
-# 32-bit back-to-back runs nearly all fail (a qemu segmentation fault with exit 0, "stack
-# smashing detected", an exception c000001d, hangs), the other two variants pass. A run that
-# does not end within its time counts as a failure (a hang). Each 32-bit run takes about a minute.
+# Measured on Debian 12 (qemu 7.2, QEMU_CPU "max,-vaes" as the wrapper sets by default), three
+# times 8 runs of each: every 32-bit back-to-back run failed (mostly a qemu segmentation fault
+# with exit 0; also "stack smashing detected", exception c000001d, a hang), every run of the
+# other two variants passed. A run that does not end within its time counts as a failure (a
+# hang). Each 32-bit run takes about a minute.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 runs=8
