@@ -349,20 +349,20 @@ class WindowsProcess:
         return ready_for_input(title, self.prefix, self.desktop, focus, containing, timeout,
                                lambda: self.check_running("%r to take input" % title))
 
-    def press(self, window, title, *keys, focus=None, containing=False):
+    def press(self, window, title, *keys, focus=None, containing=False, timeout=WINDOW_TIMEOUT_S):
         """Presses the keys once in the window (X id window, titled as ready_for_input says) as
         soon as it takes input; the caller then waits for what they change."""
-        self.ready_for_input(title, focus, containing)
+        self.ready_for_input(title, focus, containing, timeout)
         key(window, *keys)
 
-    def type_into(self, window, title, text):
+    def type_into(self, window, title, text, timeout=WINDOW_TIMEOUT_S):
         """Types ASCII text once into the focused control of the window and waits until that
         control holds it: a key lost on the way fails the test here, saying what arrived."""
-        self.ready_for_input(title)
+        self.ready_for_input(title, timeout=timeout)
         type_text(window, text)
         wait_for(lambda: dict(self.window_info(title)).get("focus") == text,
                  lambda: "the focused control of %r holding %r (it holds %r)" % (
-                     title, text, dict(self.window_info(title)).get("focus")))
+                     title, text, dict(self.window_info(title)).get("focus")), timeout)
 
     def check_running(self, what):
         """Raises HarnessError, with what the run printed, when the run has ended: the test waited
@@ -924,14 +924,15 @@ PASSWORD_DIALOG_TITLE = "Setup Self-Extractor"
 def answer_password(run, password, timeout=WINDOW_TIMEOUT_S):
     """Answers the launcher's password dialog once it shows: types the password (and sees it
     arrive) and presses Enter, or presses Escape when password is None. Returns once the dialog
-    has gone; fails at once when the run ends without asking."""
+    has gone; fails at once when the run ends without asking. timeout bounds each wait (a
+    32-bit launcher under emulation is slow)."""
     dialog = run.new_window(PASSWORD_DIALOG_TITLE, timeout=timeout)
     if password is None:
-        run.press(dialog, PASSWORD_DIALOG_TITLE, "Escape")
+        run.press(dialog, PASSWORD_DIALOG_TITLE, "Escape", timeout=timeout)
     else:
-        run.type_into(dialog, PASSWORD_DIALOG_TITLE, password)
-        run.press(dialog, PASSWORD_DIALOG_TITLE, "Return")
-    wait_for(lambda: dialog not in windows_titled(PASSWORD_DIALOG_TITLE), "the password dialog gone")
+        run.type_into(dialog, PASSWORD_DIALOG_TITLE, password, timeout)
+        run.press(dialog, PASSWORD_DIALOG_TITLE, "Return", timeout=timeout)
+    wait_for(lambda: dialog not in windows_titled(PASSWORD_DIALOG_TITLE), "the password dialog gone", timeout)
     return dialog
 
 

@@ -1,9 +1,10 @@
 """The cases every build of the launcher must pass, the shipping 32-bit one included, which runs
 them under emulation (about a minute for each 32-bit process): an installation that hands back
 the installer's exit code, a Windows Installer package, a damaged package, an extract-only
-run, a package changed after packaging, and a package with a password answered wrongly or
-cancelled. The helpers (runexit, the stub installer) may be 64-bit; the launcher is the build's
-own. No right password: under the emulator the run then faults (see the README)."""
+run, a package changed after packaging, and a package with a password answered rightly,
+wrongly or cancelled. The helpers (runexit, the stub installer) may be 64-bit; the launcher is
+the build's own. The right password is given for an archive without filters only: under the
+emulator a 32-bit process faults when several threads start at once (see the README)."""
 import os
 import shutil
 import unittest
@@ -46,11 +47,11 @@ class ShippingTest(unittest.TestCase):
     def run_package(self, package, args):
         return e2e.run_windows(package, args, env=self.env(), timeout=RUN_TIMEOUT_S)
 
-    def answer_password(self, password):
+    def answer_password(self, password, archive_switches=()):
         """Runs an installation whose archive has a password with -q (the dialog shows at every
         level) and types the password with Enter, or presses Escape when password is None."""
         shutil.copy(e2e.stub_path(), self.payload / "setup.exe")
-        archive = e2e.make_archive(self.payload, self.dir / "payload.7z", ["-p" + PASSWORD])
+        archive = e2e.make_archive(self.payload, self.dir / "payload.7z", ["-p" + PASSWORD, *archive_switches])
         package = e2e.make_package(self.dir / "shipping.exe", "[main]\nSetupFileName=setup.exe\n", archive)
         # A display of its own, so that the keys reach no other test's window (the two builds'
         # tests share one display), and so a prefix of its own: Wine's desktop process lives on
@@ -123,6 +124,17 @@ class ShippingTest(unittest.TestCase):
         result = self.run_package(package, ["-q"])
         self.assertEqual(SFX_E_EXTRACT, result.code, result)
         self.assertFalse(self.report.exists(), "the installer of a changed package ran")
+        self.assert_temp_is_clean()
+
+    def test_right_password_runs_the_installer(self):
+        (self.payload / "stub_exit_code.txt").write_text(str(REBOOT_REQUIRED))
+        # No filters (no BCJ for setup.exe): one folder, so one coder thread starts after the
+        # answer; several at once fault a 32-bit process under the emulator (see the README).
+        result = self.answer_password(PASSWORD, ["-mf=off"])
+        self.assertEqual(REBOOT_REQUIRED, result.code, result)
+        report = e2e.read_stub_report(self.report)
+        self.assertIsNotNone(report, "the installer did not run")
+        self.assertIn(("file", "data\\readme.txt"), report)
         self.assert_temp_is_clean()
 
     def test_wrong_password_fails_as_a_damaged_archive(self):
