@@ -45,6 +45,9 @@ SEVEN_ZIP = "7zz"
 WINE64 = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
 EXIT_LINE = re.compile(r"^exit=(\d+)\r?$", re.MULTILINE)
+WINDOWS_ABSOLUTE_PATH = re.compile(r"^[A-Za-z]:\\")
+# Wine's file browser: "explorer.exe FOLDER" opens a window on the folder, titled by its name.
+EXPLORER = r"C:\windows\explorer.exe"
 
 
 class HarnessError(Exception):
@@ -270,7 +273,9 @@ class WindowsProcess:
     _desktop_numbers = itertools.count(1)
 
     def __init__(self, exe, args=(), env=None, cwd=None, own_desktop=False, prefix=None):
-        self.command_line = windows_command_line([windows_path(exe), *args])
+        # A program of the build machine, or one of Windows's own by its Windows path (EXPLORER).
+        program = str(exe) if WINDOWS_ABSOLUTE_PATH.match(str(exe)) else windows_path(exe)
+        self.command_line = windows_command_line([program, *args])
         self.prefix = prefix
         self.desktop = "jvt-e2e-%d-%d" % (os.getpid(), next(self._desktop_numbers)) if own_desktop else None
         full_env = dict(os.environ)
@@ -286,7 +291,7 @@ class WindowsProcess:
             os.makedirs(tmp_root, exist_ok=True)
         self._stdout = tempfile.TemporaryFile(dir=tmp_root)
         self._stderr = tempfile.TemporaryFile(dir=tmp_root)
-        command = [wine, _setting("JVT_RUNEXIT"), windows_path(exe), *args]
+        command = [wine, _setting("JVT_RUNEXIT"), program, *args]
         # A session of its own, so that a timeout can end every process this run started.
         self._process = subprocess.Popen(command, env=full_env, cwd=cwd, stdin=subprocess.DEVNULL,
                                          stdout=self._stdout, stderr=self._stderr, start_new_session=True)

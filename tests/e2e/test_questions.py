@@ -117,6 +117,9 @@ class OverwriteAndSuccessTest(QuestionsTestCase):
         self.out.mkdir()
         (self.out / "a.txt").write_text("the user's own\n")
         (self.out / "mine.txt").write_text("not in the archive\n")
+        # Already there, empty: an Explorer window opened before the extraction lists it
+        # (Wine's does not list what comes later), and extracting into it asks nothing.
+        (self.out / "sub").mkdir()
         self.package_path = self.package(self.source, "[main]\nProductName=%s\n" % self.TITLE)
 
     def test_enter_cancels_the_overwrite(self):
@@ -129,45 +132,77 @@ class OverwriteAndSuccessTest(QuestionsTestCase):
         self.assertEqual(USER_EXIT, code, run.result)
         self.assertEqual("the user's own\n", (self.out / "a.txt").read_text())
 
-    def test_overwrite_all_then_the_link_opens_explorer_with_the_items_selected(self):
-        with self.start(["-x", e2e.windows_path(self.out)]) as run:
-            question = run.new_window(self.TITLE)
-            texts = e2e.wait_for(lambda: [t for t in self.box_texts(run, self.TITLE) if '"a.txt"' in t],
-                                 "question text")
-            # The system's text, then the file's name without its folder, then the question.
-            self.assertEqual(['"a.txt"', "Overwrite all existing files?"],
-                             [line for line in texts[0].split("|") if line.strip()][1:])
-            run.press(question, self.TITLE, "shift+Tab", focus="Cancel")
-            e2e.wait_for(lambda: dict(run.window_info(self.TITLE)).get("focus") == "Overwrite all",
-                         "focus on Overwrite all")
-            self.close(run, question, self.TITLE, "Return")
-            success = run.new_window(self.TITLE, seen=[question])
-            self.assertEqual("from the archive\n", (self.out / "a.txt").read_text())
-            point = link_point(self.shot("extract-success.png", success), success)
-            run.ready_for_input(self.TITLE)
-            e2e.click_at(*point)
-            # One click, one request: a slow Explorer is waited for, never asked again.
-            explorer = run.new_window("out")
-            self.shot("extract-success-explorer.png", explorer)
-            # a.txt and sub of the archive, not the user's mine.txt nor sub\b.txt. Explorer fills
-            # its list first and selects afterwards: the state is waited for, not the first list.
-            expected, seen = [("items", "3"), ("selected", "2")], []
+    def overwrite_all_and_click_the_link(self, run):
+        """Answers the overwrite question with "Overwrite all" and clicks the link of the success
+        box once; returns the box."""
+        question = run.new_window(self.TITLE)
+        texts = e2e.wait_for(lambda: [t for t in self.box_texts(run, self.TITLE) if '"a.txt"' in t], "question text")
+        # The system's text, then the file's name without its folder, then the question.
+        self.assertEqual(['"a.txt"', "Overwrite all existing files?"],
+                         [line for line in texts[0].split("|") if line.strip()][1:])
+        run.press(question, self.TITLE, "shift+Tab", focus="Cancel")
+        e2e.wait_for(lambda: dict(run.window_info(self.TITLE)).get("focus") == "Overwrite all", "focus on Overwrite all")
+        self.close(run, question, self.TITLE, "Return")
+        success = run.new_window(self.TITLE, seen=[question])
+        self.assertEqual("from the archive\n", (self.out / "a.txt").read_text())
+        point = link_point(self.shot("extract-success.png", success), success)
+        run.ready_for_input(self.TITLE)
+        e2e.click_at(*point)
+        return success
 
-            def explorer_list_selected():
-                seen[:] = [line for line in run.window_info("out") if line[0] in ("items", "selected")]
-                return seen == expected
+    @staticmethod
+    def wait_for_explorer_list(run, items, selected=None):
+        """Waits until Explorer's window of the folder lists that many items, and that many of
+        them selected unless selected is None; fails with the list as last seen."""
+        seen = {}
 
-            with contextlib.suppress(TimeoutError):
-                e2e.wait_for(explorer_list_selected, "Explorer's list with the archive's items selected")
-            self.assertEqual(expected, seen, "Explorer's list as last seen")
-            self.assertEqual([explorer], e2e.windows_titled("out"), "one Explorer window for one click")
-            self.close(run, explorer, "out", "alt+F4")
-            self.assertTrue(run.running(), "the link does not close the box")
-            self.close(run, success, self.TITLE, "Return")
-            code = run.wait(RUN_TIMEOUT_S)
-        self.assertEqual(0, code, run.result)
+        def listed():
+            seen.clear()
+            seen.update(line for line in run.window_info("out") if line[0] in ("items", "selected"))
+            return seen.get("items") == str(items) and (selected is None or seen.get("selected") == str(selected))
+
+        with contextlib.suppress(TimeoutError):
+            e2e.wait_for(listed, "Explorer's list of the folder")
+        if not listed():
+            raise AssertionError("Explorer's list as last seen: %s; expected %s items, %s selected" % (
+                seen, items, "any" if selected is None else selected))
+
+    def finish(self, run, success):
+        self.assertTrue(run.running(), "the link does not close the box")
+        self.close(run, success, self.TITLE, "Return")
+        self.assertEqual(0, run.wait(RUN_TIMEOUT_S), run.result)
         self.assertEqual("below a folder\n", (self.out / "sub" / "b.txt").read_text())
         self.assertEqual("not in the archive\n", (self.out / "mine.txt").read_text())
+
+    def test_overwrite_all_then_the_link_opens_explorer_on_the_folder(self):
+        with self.start(["-x", e2e.windows_path(self.out)]) as run:
+            success = self.overwrite_all_and_click_the_link(run)
+            # One click, one request: a slow Explorer is waited for, never asked again. Wine's
+            # Explorer selects the items in a window it opens only if that window shows the
+            # folder within a second of starting, which a busy machine does not promise; the
+            # selection has its test below, with the folder's window open before the click.
+            explorer = run.new_window("out")
+            self.wait_for_explorer_list(run, 3)
+            self.shot("extract-success-explorer.png", explorer)
+            self.assertEqual([explorer], e2e.windows_titled("out"), "one Explorer window for one click")
+            self.close(run, explorer, "out", "alt+F4")
+            self.finish(run, success)
+
+    def test_the_link_selects_the_extracted_items_in_the_folders_explorer_window(self):
+        with e2e.start_windows(e2e.EXPLORER, [e2e.windows_path(self.out)], env=self.env(),
+                               prefix=self.prefix) as explorer_run:
+            explorer = explorer_run.new_window("out")
+            self.wait_for_explorer_list(explorer_run, 3, selected=0)
+            with self.start(["-x", e2e.windows_path(self.out)]) as run:
+                success = self.overwrite_all_and_click_the_link(run)
+                # a.txt and sub of the archive, not the user's mine.txt nor sub\b.txt. Explorer
+                # fills its list first and selects afterwards: the state is waited for.
+                self.wait_for_explorer_list(run, 3, selected=2)
+                self.shot("extract-success-explorer-selected.png", explorer)
+                self.assertEqual([explorer], e2e.windows_titled("out"), "the folder's window is used, no new one")
+                self.close(run, explorer, "out", "alt+F4")
+                self.finish(run, success)
+            self.assertEqual(0, explorer_run.wait(RUN_TIMEOUT_S), explorer_run.result)
 
 
 class TargetFolderChoiceTest(QuestionsTestCase):
