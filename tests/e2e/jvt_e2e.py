@@ -5,6 +5,7 @@ Configuration comes from the environment that CTest sets:
   JVT_LAUNCHER, JVT_PACKSFX, JVT_STUB, JVT_RUNEXIT  programs under test and helpers
   JVT_WINE        wrapper that runs wine64 in the build tree's prefix (called like wine)
   JVT_WINEPREFIX  that prefix
+  JVT_WINE_HOME   the HOME that prefix was made with
   JVT_TEST_TMP    scratch root for TempDir
   JVT_KEEP_TMP=1  keep the TempDir folders for inspection
   JVT_USE_DISPLAY=1  run GUI tests on the caller's DISPLAY instead of a private Xvfb
@@ -450,8 +451,7 @@ def private_prefix(name, registry=()):
             if not ready.exists():
                 shutil.rmtree(prefix, ignore_errors=True)  # what an interrupted run left
                 if os.path.isdir(shared + "-template"):
-                    _copy_prefix(shared + "-template", prefix, os.path.join(os.path.dirname(shared), "home"),
-                                 prefix + "-home")
+                    _copy_prefix(shared + "-template", prefix, _setting("JVT_WINE_HOME"), prefix + "-home")
                 else:
                     wine("wineboot", "-i")
             for key, value, kind, data in registry:
