@@ -28,6 +28,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import uuid
 
@@ -37,6 +38,7 @@ TOOL_TIMEOUT_S = 300
 WINDOW_TIMEOUT_S = 120
 POLL_INTERVAL_S = 0.1
 KILL_GRACE_S = 5
+SERVER_END_GRACE_S = 2
 XVFB_FIRST_DISPLAY = 90
 XVFB_DISPLAY_TRIES = 100
 XVFB_START_TIMEOUT_S = 10
@@ -286,10 +288,13 @@ class WindowsProcess:
         self._stdout = tempfile.TemporaryFile(dir=tmp_root)
         self._stderr = tempfile.TemporaryFile(dir=tmp_root)
         command = [wine, _setting("JVT_RUNEXIT"), windows_path(exe), *args]
+        self._prefix = prefix or _setting("JVT_WINEPREFIX")
+        self._server = None
         # A session of its own, so that a timeout can end every process this run started.
         self._process = subprocess.Popen(command, env=full_env, cwd=cwd, stdin=subprocess.DEVNULL,
                                          stdout=self._stdout, stderr=self._stderr, start_new_session=True)
         self.result = None
+        threading.Thread(target=self._note_server, daemon=True).start()
 
     @property
     def pid(self):
@@ -315,12 +320,32 @@ class WindowsProcess:
         self._close_files()
         exits = EXIT_LINE.findall(stdout)
         if runexit_code != 0 or not exits:
-            raise HarnessError("runexit could not run %s (exit code %d)\nstdout: %s\nstderr: %s" % (
-                self.command_line, runexit_code, stdout, stderr))
+            raise HarnessError("runexit could not run %s (exit code %d)%s\nstdout: %s\nstderr: %s" % (
+                self.command_line, runexit_code, self._server_gone(), stdout, stderr))
         last = list(EXIT_LINE.finditer(stdout))[-1]
         stdout = stdout[:last.start()] + stdout[last.end():].lstrip("\n")
         self.result = WindowsResult(int(exits[-1]), stdout, stderr)
         return self.result.code
+
+    def _note_server(self):
+        """Notes the prefix's Wine server once it runs (this program may be the one that starts
+        it), so that a failure can tell whether it went away meanwhile."""
+        while self._server is None and self.running():
+            self._server = prefix_server(self._prefix)
+            time.sleep(POLL_INTERVAL_S)
+
+    def _server_gone(self):
+        """Why the run ended without a word when its prefix's Wine server went away under it:
+        every Windows program of the prefix ends with the server, and says nothing. The
+        programs end while the server is still on its way out: it gets a moment for that."""
+        if self._server is None:
+            return ""
+        try:
+            wait_for(lambda: prefix_server(self._prefix) != self._server, "the server's end", SERVER_END_GRACE_S)
+        except TimeoutError:
+            return ""
+        return ("; the prefix's Wine server (process %d) went away while the program ran, which ends every "
+                "Windows program of the prefix: something ended the server under this run" % self._server)
 
     def kill(self):
         """Ends the process group that this run started (never other tests' processes)."""
@@ -396,6 +421,20 @@ def prefix_env(prefix):
     return {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEARCH": "win64", "HOME": prefix + "-home",
             "WINEDLLOVERRIDES": "mscoree,mshtml=", "QEMU_RESERVED_VA": "0xffff0000",
             "QEMU_CPU": os.environ.get("QEMU_CPU", "max,-vaes")}
+
+
+def prefix_server(prefix):
+    """The process id of the prefix's Wine server, or None when none runs. The server works in
+    a folder named after the prefix folder's device and inode numbers."""
+    with contextlib.suppress(OSError):
+        info = os.stat(prefix)
+        folder = "/server-%x-%x" % (info.st_dev, info.st_ino)
+        with os.scandir("/proc") as entries:
+            for entry in entries:
+                with contextlib.suppress(OSError):
+                    if entry.name.isdigit() and os.readlink("/proc/%s/cwd" % entry.name).endswith(folder):
+                        return int(entry.name)
+    return None
 
 
 def _logfont_hex(face, height):
