@@ -34,6 +34,11 @@ set(JVT_E2E_ENV
     "JVT_DIALOG_DRIVER=$<TARGET_FILE:dialog_driver>" "JVT_WINDOW_INFO=$<TARGET_FILE:window_info>"
     "PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/e2e" "PYTHONDONTWRITEBYTECODE=1")
 
+# Each test holds the prefix's users lock for its whole life, as the Windows programs it starts
+# (Explorer, helper windows) may outlive one call of the wrapper; flock keeps it in its own
+# process, so that none of them inherits it.
+set(_holding_prefix flock --shared --close "${JVT_WINEPREFIX_USERS_LOCK}")
+
 foreach(_script IN LISTS _e2e_scripts)
     get_filename_component(_name "${_script}" NAME_WE)
     string(REGEX REPLACE "^test_" "" _name "${_name}")
@@ -42,11 +47,12 @@ foreach(_script IN LISTS _e2e_scripts)
         file(STRINGS "${_script}" _cases REGEX "^    def test_")
         list(TRANSFORM _cases REPLACE "^    def (test_[a-z0-9_]+).*" "\\1")
         foreach(_case IN LISTS _cases)
-            add_test(NAME e2e.${_name}.${_case} COMMAND "${Python3_EXECUTABLE}" "${_script}" "ShippingTest.${_case}")
+            add_test(NAME e2e.${_name}.${_case}
+                     COMMAND ${_holding_prefix} "${Python3_EXECUTABLE}" "${_script}" "ShippingTest.${_case}")
             set_tests_properties(e2e.${_name}.${_case} PROPERTIES LABELS e2e TIMEOUT 1500 ENVIRONMENT "${JVT_E2E_ENV}")
         endforeach()
     else()
-        add_test(NAME e2e.${_name} COMMAND "${Python3_EXECUTABLE}" "${_script}")
+        add_test(NAME e2e.${_name} COMMAND ${_holding_prefix} "${Python3_EXECUTABLE}" "${_script}")
         set_tests_properties(e2e.${_name} PROPERTIES LABELS e2e TIMEOUT 900 ENVIRONMENT "${JVT_E2E_ENV}")
     endif()
 endforeach()
