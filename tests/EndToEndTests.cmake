@@ -30,12 +30,17 @@ endif()
 set(JVT_E2E_ENV
     "JVT_LAUNCHER=$<TARGET_FILE:sfx>" "JVT_PACKSFX=${JVT_PACKSFX}"
     "JVT_STUB=${_stub}" "JVT_RUNEXIT=${_runexit}"
-    "JVT_WINE=${JVT_WINE}" "JVT_WINEPREFIX=${JVT_WINEPREFIX}"
+    "JVT_WINE=${JVT_WINE}" "JVT_WINEPREFIX=${JVT_WINEPREFIX}" "JVT_WINE_HOME=${JVT_WINE_HOME}"
     "JVT_TEST_TMP=${CMAKE_BINARY_DIR}/e2e-tmp" "JVT_CONFIG_KEY=${JVT_CONFIG_KEY}"
     "JVT_FAKE_MLANG=$<TARGET_FILE:fake_mlang>" "JVT_LOADLIBRARY_PROBE=$<TARGET_FILE:loadlibrary_probe>"
     "JVT_FILELENGTHCHECK=$<TARGET_FILE:filelengthcheck>" "JVT_LAUNCHER_I686=${JVT_I686_LAUNCHER}"
     "JVT_DIALOG_DRIVER=$<TARGET_FILE:dialog_driver>" "JVT_WINDOW_INFO=${_window_info}"
     "PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/e2e" "PYTHONDONTWRITEBYTECODE=1")
+
+# Each test holds the prefix's users lock for its whole life, as the Windows programs it starts
+# (Explorer, helper windows) may outlive one call of the wrapper; flock keeps it in its own
+# process, so that none of them inherits it.
+set(_holding_prefix flock --shared --close "${JVT_WINEPREFIX_USERS_LOCK}")
 
 foreach(_script IN LISTS _e2e_scripts)
     get_filename_component(_name "${_script}" NAME_WE)
@@ -45,11 +50,12 @@ foreach(_script IN LISTS _e2e_scripts)
         file(STRINGS "${_script}" _cases REGEX "^    def test_")
         list(TRANSFORM _cases REPLACE "^    def (test_[a-z0-9_]+).*" "\\1")
         foreach(_case IN LISTS _cases)
-            add_test(NAME e2e.${_name}.${_case} COMMAND "${Python3_EXECUTABLE}" "${_script}" "ShippingTest.${_case}")
+            add_test(NAME e2e.${_name}.${_case}
+                     COMMAND ${_holding_prefix} "${Python3_EXECUTABLE}" "${_script}" "ShippingTest.${_case}")
             set_tests_properties(e2e.${_name}.${_case} PROPERTIES LABELS e2e TIMEOUT 1500 ENVIRONMENT "${JVT_E2E_ENV}")
         endforeach()
     else()
-        add_test(NAME e2e.${_name} COMMAND "${Python3_EXECUTABLE}" "${_script}")
+        add_test(NAME e2e.${_name} COMMAND ${_holding_prefix} "${Python3_EXECUTABLE}" "${_script}")
         set_tests_properties(e2e.${_name} PROPERTIES LABELS e2e TIMEOUT 900 ENVIRONMENT "${JVT_E2E_ENV}")
     endif()
 endforeach()
@@ -61,8 +67,4 @@ if(NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
     add_test(NAME build.launcher_file_i686
              COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tools/check_launcher_file.sh" "${CMAKE_OBJDUMP}" "${JVT_I686_LAUNCHER}")
     set_tests_properties(build.launcher_file_i686 PROPERTIES LABELS unit SKIP_RETURN_CODE 77)
-
-    # Tests that type into the launcher's windows on the shared display and prefix. They would
-    # take each other's input, so they take turns.
-    set_tests_properties(e2e.startup e2e.extraction e2e.language PROPERTIES RESOURCE_LOCK wine_input)
 endif()

@@ -5,6 +5,7 @@ Configuration comes from the environment that CTest sets:
   JVT_LAUNCHER, JVT_PACKSFX, JVT_STUB, JVT_RUNEXIT  programs under test and helpers
   JVT_WINE        wrapper that runs wine64 in the build tree's prefix (called like wine)
   JVT_WINEPREFIX  that prefix
+  JVT_WINE_HOME   the HOME that prefix was made with
   JVT_TEST_TMP    scratch root for TempDir
   JVT_KEEP_TMP=1  keep the TempDir folders for inspection
   JVT_USE_DISPLAY=1  run GUI tests on the caller's DISPLAY instead of a private Xvfb
@@ -27,6 +28,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import uuid
 
@@ -36,6 +38,7 @@ TOOL_TIMEOUT_S = 300
 WINDOW_TIMEOUT_S = 120
 POLL_INTERVAL_S = 0.1
 KILL_GRACE_S = 5
+SERVER_END_GRACE_S = 2
 XVFB_FIRST_DISPLAY = 90
 XVFB_DISPLAY_TRIES = 100
 XVFB_START_TIMEOUT_S = 10
@@ -292,10 +295,13 @@ class WindowsProcess:
         self._stdout = tempfile.TemporaryFile(dir=tmp_root)
         self._stderr = tempfile.TemporaryFile(dir=tmp_root)
         command = [wine, _setting("JVT_RUNEXIT"), program, *args]
+        self._prefix = prefix or _setting("JVT_WINEPREFIX")
+        self._server = None
         # A session of its own, so that a timeout can end every process this run started.
         self._process = subprocess.Popen(command, env=full_env, cwd=cwd, stdin=subprocess.DEVNULL,
                                          stdout=self._stdout, stderr=self._stderr, start_new_session=True)
         self.result = None
+        threading.Thread(target=self._note_server, daemon=True).start()
 
     @property
     def pid(self):
@@ -321,8 +327,8 @@ class WindowsProcess:
         self._close_files()
         exits = EXIT_LINE.findall(stdout)
         if runexit_code != 0 or not exits:
-            raise HarnessError("runexit could not run %s (exit code %d)\nstdout: %s\nstderr: %s" % (
-                self.command_line, runexit_code, stdout, stderr))
+            raise HarnessError("runexit could not run %s (exit code %d)%s\nstdout: %s\nstderr: %s" % (
+                self.command_line, runexit_code, self._server_gone(), stdout, stderr))
         last = list(EXIT_LINE.finditer(stdout))[-1]
         stdout = stdout[:last.start()] + stdout[last.end():].lstrip("\n")
         self.result = WindowsResult(int(exits[-1]), stdout, stderr)
@@ -376,6 +382,26 @@ class WindowsProcess:
             self.wait(0)
             raise HarnessError("the run ended (exit code %#x) while waiting for %s; stdout: %s\nstderr: %s" % (
                 self.result.code, what, self.result.stdout, self.result.stderr))
+
+    def _note_server(self):
+        """Notes the prefix's Wine server once it runs (this program may be the one that starts
+        it), so that a failure can tell whether it went away meanwhile."""
+        while self._server is None and self.running():
+            self._server = prefix_server(self._prefix)
+            time.sleep(POLL_INTERVAL_S)
+
+    def _server_gone(self):
+        """Why the run ended without a word when its prefix's Wine server went away under it:
+        every Windows program of the prefix ends with the server, and says nothing. The
+        programs end while the server is still on its way out: it gets a moment for that."""
+        if self._server is None:
+            return ""
+        try:
+            wait_for(lambda: prefix_server(self._prefix) != self._server, "the server's end", SERVER_END_GRACE_S)
+        except TimeoutError:
+            return ""
+        return ("; the prefix's Wine server (process %d) went away while the program ran, which ends every "
+                "Windows program of the prefix: something ended the server under this run" % self._server)
 
     def kill(self):
         """Ends the process group that this run started (never other tests' processes)."""
@@ -453,6 +479,20 @@ def prefix_env(prefix):
             "QEMU_CPU": os.environ.get("QEMU_CPU", "max,-vaes")}
 
 
+def prefix_server(prefix):
+    """The process id of the prefix's Wine server, or None when none runs. The server works in
+    a folder named after the prefix folder's device and inode numbers."""
+    with contextlib.suppress(OSError):
+        info = os.stat(prefix)
+        folder = "/server-%x-%x" % (info.st_dev, info.st_ino)
+        with os.scandir("/proc") as entries:
+            for entry in entries:
+                with contextlib.suppress(OSError):
+                    if entry.name.isdigit() and os.readlink("/proc/%s/cwd" % entry.name).endswith(folder):
+                        return int(entry.name)
+    return None
+
+
 def _logfont_hex(face, height):
     """A LOGFONTW of a normal-weight font as the hexadecimal text of a REG_BINARY value."""
     return (struct.pack("<5i8B", height, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0x22)
@@ -526,8 +566,7 @@ def private_prefix(name, registry=()):
             if not ready.exists():
                 shutil.rmtree(prefix, ignore_errors=True)  # what an interrupted run left
                 if os.path.isdir(shared + "-template"):
-                    _copy_prefix(shared + "-template", prefix, os.path.join(os.path.dirname(shared), "home"),
-                                 prefix + "-home")
+                    _copy_prefix(shared + "-template", prefix, _setting("JVT_WINE_HOME"), prefix + "-home")
                 else:
                     wine("wineboot", "-i")
             for key, value, kind, data in registry:

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 namespace
 {
@@ -18,6 +19,7 @@ constexpr DWORD kDefaultLimitSeconds = 90;
 constexpr wchar_t kLimitVariable[] = L"JVT_TEST_HANG_LIMIT_S";
 constexpr UINT kHungExitCode = 3;
 constexpr int kWindowTextCapacity = 200;
+constexpr size_t kWhatCapacity = 512;
 
 DWORD LimitMilliseconds()
 {
@@ -51,63 +53,95 @@ BOOL CALLBACK AddOwnWindow(HWND window, LPARAM lParam)
     return TRUE;
 }
 
+// The one deadline being watched: what runs now and when it must have ended. The watcher
+// thread reads it afresh each time it wakes, so it does not matter how many starts and ends
+// went by while it ran late; only the current test's deadline counts.
+// It is never destroyed: the test framework deletes its listeners at exit, and the watcher
+// must still be able to name a program that then hangs in its exit.
+struct Watch
+{
+    SRWLOCK lock;
+    bool armed;
+    ULONGLONG deadline;       // GetTickCount64 value
+    char what[kWhatCapacity]; // "<Suite.Test> did not end", or what else overran
+    DWORD limitMs;
+    HANDLE deadlineSet;       // auto-reset: wakes the watcher for a new deadline
+};
+static_assert(std::is_trivially_destructible_v<Watch>, "the watch must outlive every destructor");
+Watch g_watch = {SRWLOCK_INIT, false, 0, {}, 0, nullptr};
+
+void Arm(const char* what)
+{
+    ::AcquireSRWLockExclusive(&g_watch.lock);
+    std::snprintf(g_watch.what, kWhatCapacity, "%s", what);
+    g_watch.deadline = ::GetTickCount64() + g_watch.limitMs;
+    g_watch.armed = true;
+    ::ReleaseSRWLockExclusive(&g_watch.lock);
+    ::SetEvent(g_watch.deadlineSet);
+}
+
+// The watcher wakes at the old deadline, finds nothing armed (or a later deadline) and waits on.
+void Disarm()
+{
+    ::AcquireSRWLockExclusive(&g_watch.lock);
+    g_watch.armed = false;
+    ::ReleaseSRWLockExclusive(&g_watch.lock);
+}
+
+[[noreturn]] void EndTheProgram(const char* what)
+{
+    std::string text = "\n[  HUNG    ] " + std::string(what) + " within " + std::to_string(g_watch.limitMs / 1000) +
+                       " s (" + Narrow(kLimitVariable) + "); its windows:";
+    ::EnumWindows(&AddOwnWindow, reinterpret_cast<LPARAM>(&text));
+    text += "\n";
+    std::fflush(stdout);
+    DWORD written = 0;
+    ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    ::TerminateProcess(::GetCurrentProcess(), kHungExitCode);
+    std::abort();
+}
+
+DWORD WINAPI WatchTheDeadline(LPVOID /*parameter*/)
+{
+    for (;;)
+    {
+        DWORD wait = INFINITE;
+        char overran[kWhatCapacity] = {};
+        ::AcquireSRWLockShared(&g_watch.lock);
+        if (g_watch.armed)
+        {
+            const ULONGLONG now = ::GetTickCount64();
+            if (now >= g_watch.deadline)
+                std::snprintf(overran, kWhatCapacity, "%s", g_watch.what);
+            else
+                wait = static_cast<DWORD>(g_watch.deadline - now);
+        }
+        ::ReleaseSRWLockShared(&g_watch.lock);
+        if (overran[0] != '\0')
+            EndTheProgram(overran);
+        ::WaitForSingleObject(g_watch.deadlineSet, wait);
+    }
+}
+
 class HangWatchdog : public testing::EmptyTestEventListener
 {
 public:
     HangWatchdog()
-        : m_limitMs(LimitMilliseconds()), m_armed(::CreateEventW(nullptr, FALSE, FALSE, nullptr)),
-          m_disarmed(::CreateEventW(nullptr, FALSE, FALSE, nullptr))
     {
-        ::CloseHandle(::CreateThread(nullptr, 0, &HangWatchdog::Watch, this, 0, nullptr));
+        g_watch.limitMs = LimitMilliseconds();
+        g_watch.deadlineSet = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        ::CloseHandle(::CreateThread(nullptr, 0, &WatchTheDeadline, nullptr, 0, nullptr));
     }
 
     void OnTestStart(const testing::TestInfo& test) override
     {
-        Arm(std::string(test.test_suite_name()) + "." + test.name() + " did not end");
+        Arm((std::string(test.test_suite_name()) + "." + test.name() + " did not end").c_str());
     }
-    void OnTestEnd(const testing::TestInfo& /*test*/) override { ::SetEvent(m_disarmed); }
+    void OnTestEnd(const testing::TestInfo& /*test*/) override { Disarm(); }
     void OnTestProgramEnd(const testing::UnitTest& /*tests*/) override
     {
         Arm("the program did not exit after its last test");
     }
-
-private:
-    // The text is written before the event is set and read after the watcher woke on it.
-    void Arm(std::string what)
-    {
-        m_what = std::move(what);
-        ::SetEvent(m_armed);
-    }
-
-    static DWORD WINAPI Watch(LPVOID parameter)
-    {
-        auto* self = static_cast<HangWatchdog*>(parameter);
-        for (;;)
-        {
-            ::WaitForSingleObject(self->m_armed, INFINITE);
-            if (::WaitForSingleObject(self->m_disarmed, self->m_limitMs) == WAIT_TIMEOUT)
-                self->EndTheProgram();
-        }
-    }
-
-    [[noreturn]] void EndTheProgram()
-    {
-        std::string text = "\n[  HUNG    ] " + m_what + " within " + std::to_string(m_limitMs / 1000) +
-                           " s (" + Narrow(kLimitVariable) + "); its windows:";
-        ::EnumWindows(&AddOwnWindow, reinterpret_cast<LPARAM>(&text));
-        text += "\n";
-        std::fflush(stdout);
-        DWORD written = 0;
-        ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
-                    nullptr);
-        ::TerminateProcess(::GetCurrentProcess(), kHungExitCode);
-        std::abort();
-    }
-
-    const DWORD m_limitMs;
-    const HANDLE m_armed;
-    const HANDLE m_disarmed;
-    std::string m_what;
 };
 
 // gtest owns the listener from here on.

@@ -1,6 +1,8 @@
 // Calls the theme functions after the library's exit-time clean-up has freed uxtheme, as a
 // window or theme handle destroyed by a later static destructor would. Its exit code says
 // what those calls answered (a crash shows as the exception's code).
+#include "ThemeApiAfterExitCodes.h"
+
 #include <jvtlib/ui/ThemeApi.h>
 
 #include <windows.h>
@@ -10,13 +12,7 @@
 namespace
 {
 
-enum ExitCode : int
-{
-    kAnsweredNoTheme = 0,     // every function answered as without uxtheme
-    kNoThemeLibrary = 1,      // uxtheme was missing from the start: nothing to show here
-    kLateUserNotReached = 2,  // the late destructor did not run
-    kWrongAnswer = 3,         // a function answered as if the library were still there
-};
+using namespace theme_api_after_exit;
 
 bool g_libraryFound = false;
 

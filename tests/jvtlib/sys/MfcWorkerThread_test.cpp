@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@ namespace
 constexpr DWORD kTestTimeoutMs = 10000;
 constexpr UINT kAskCreatorMessage = WM_APP + 1;
 constexpr LRESULT kCreatorAnswer = 42;
+constexpr UINT kPostedMessage = WM_APP + 2;
 constexpr UINT kStoppedExitCode = 7;
 
 // A manual-reset event owned by the test.
@@ -77,6 +79,28 @@ protected:
         ::WaitForSingleObject(worker.GetThread()->m_hThread, kTestTimeoutMs) == WAIT_TIMEOUT)
         return ::testing::AssertionFailure() << "the worker thread did not end within " << kTestTimeoutMs << " ms";
     worker.Wait();
+    return ::testing::AssertionSuccess();
+}
+
+DWORD WINAPI RunCall(LPVOID parameter)
+{
+    const std::unique_ptr<std::function<void()>> call(static_cast<std::function<void()>*>(parameter));
+    (*call)();
+    return 0;
+}
+
+// True once the call, run on a thread of its own, has returned within the test's time; a call
+// that blocks for good fails the test instead of hanging it. Its thread is then left behind
+// with what the call holds: nothing it uses may be freed under it.
+::testing::AssertionResult ReturnsInTime(const char* what, std::function<void()> call)
+{
+    auto owned = std::make_unique<std::function<void()>>(std::move(call));
+    const jvtlib::UniqueHandle thread(::CreateThread(nullptr, 0, &RunCall, owned.get(), 0, nullptr));
+    if (!thread)
+        return ::testing::AssertionFailure() << "no thread for " << what;
+    owned.release(); // the thread deletes it
+    if (::WaitForSingleObject(thread.get(), kTestTimeoutMs) == WAIT_TIMEOUT)
+        return ::testing::AssertionFailure() << what << " did not return within " << kTestTimeoutMs << " ms";
     return ::testing::AssertionSuccess();
 }
 
@@ -235,7 +259,7 @@ TEST(MfcWorkerThread, StartStopAndRestart)
     ASSERT_TRUE(worker.started.WaitFor(kTestTimeoutMs));
     EXPECT_FALSE(worker.IsStopRequested());
 
-    worker.Stop(true);
+    ASSERT_TRUE(ReturnsInTime("Stop(true)", [&worker] { worker.Stop(true); }));
     EXPECT_TRUE(worker.returned);
     EXPECT_TRUE(worker.IsStopRequested()) << "the flag stays set until the next start";
     EXPECT_EQ(kStoppedExitCode, ExitCodeOf(worker));
@@ -246,7 +270,7 @@ TEST(MfcWorkerThread, StartStopAndRestart)
     EXPECT_NE(firstThreadId, worker.GetThread()->m_nThreadID);
     EXPECT_FALSE(worker.IsStopRequested());
     ASSERT_TRUE(worker.started.WaitFor(kTestTimeoutMs));
-    worker.Stop(true);
+    ASSERT_TRUE(ReturnsInTime("Stop(true) after the restart", [&worker] { worker.Stop(true); }));
     EXPECT_EQ(2, worker.runs);
 }
 
@@ -291,30 +315,57 @@ TEST(MfcWorkerThread, SuspendedStartRunsOnlyWhenResumed)
     EXPECT_TRUE(worker.started.WaitFor(kTestTimeoutMs));
 }
 
+// What a creator thread saw of an AskCreator run it started and waited for. The creator is a
+// thread of its own, so that a Wait that never returns fails the test (ReturnsInTime); the
+// record is shared with it, as that thread would outlive the test.
+struct CreatorRun
+{
+    bool started = false;
+    DWORD exitCode = 0;
+    DWORD creatorThread = 0;
+    DWORD answeringThread = 0;
+    bool postedMessageLeft = false;
+};
+
 TEST(MfcWorkerThread, WaitOnCreatorAnswersMessagesSentByTheWorker)
 {
-    CreatorWindow window;
-    ASSERT_NE(nullptr, window.Get());
-    AskCreator worker(window.Get());
-    ASSERT_TRUE(worker.Start(0, 0, nullptr));
+    const auto run = std::make_shared<CreatorRun>();
+    const auto startAndWait = [run] {
+        CreatorWindow window;
+        AskCreator worker(window.Get());
+        run->started = window.Get() != nullptr && worker.Start(0, 0, nullptr);
+        if (!run->started)
+            return;
+        // Without dispatching sent messages this wait would never end.
+        worker.Wait();
+        run->exitCode = ExitCodeOf(worker);
+        run->creatorThread = ::GetCurrentThreadId();
+        run->answeringThread = CreatorWindow::AnsweringThread();
+    };
+    ASSERT_TRUE(ReturnsInTime("Wait on the creator thread", startAndWait));
 
-    // Without dispatching sent messages this wait would never end.
-    worker.Wait();
-
-    EXPECT_EQ(static_cast<DWORD>(kCreatorAnswer), ExitCodeOf(worker));
-    EXPECT_EQ(::GetCurrentThreadId(), CreatorWindow::AnsweringThread());
+    ASSERT_TRUE(run->started);
+    EXPECT_EQ(static_cast<DWORD>(kCreatorAnswer), run->exitCode);
+    EXPECT_EQ(run->creatorThread, run->answeringThread);
 }
 
 TEST(MfcWorkerThread, WaitLeavesPostedMessagesInTheQueue)
 {
-    CreatorWindow window;
-    ASSERT_TRUE(::PostMessageW(window.Get(), WM_APP + 2, 0, 0));
-    AskCreator worker(window.Get());
-    ASSERT_TRUE(worker.Start(0, 0, nullptr));
-    worker.Wait();
+    const auto run = std::make_shared<CreatorRun>();
+    const auto startAndWait = [run] {
+        CreatorWindow window;
+        AskCreator worker(window.Get());
+        run->started = ::PostMessageW(window.Get(), kPostedMessage, 0, 0) && worker.Start(0, 0, nullptr);
+        if (!run->started)
+            return;
+        worker.Wait();
+        MSG message;
+        run->postedMessageLeft = ::PeekMessageW(&message, window.Get(), kPostedMessage, kPostedMessage, PM_REMOVE);
+    };
+    ASSERT_TRUE(ReturnsInTime("Wait on the creator thread", startAndWait));
 
-    MSG message;
-    EXPECT_TRUE(::PeekMessageW(&message, window.Get(), WM_APP + 2, WM_APP + 2, PM_REMOVE));
+    ASSERT_TRUE(run->started);
+    EXPECT_TRUE(run->postedMessageLeft);
 }
 
 TEST(MfcWorkerThread, DestroyingARunningWorkerStopsAndWaits)

@@ -1,5 +1,7 @@
 // The theme functions after the exit-time clean-up has freed uxtheme: a program of its own
 // calls them from a destructor that runs after that clean-up (tests/tools/ThemeApiAfterExit.cpp).
+#include "tools/ThemeApiAfterExitCodes.h"
+
 #include <jvtlib/sys/Handle.h>
 
 #include <gtest/gtest.h>
@@ -12,10 +14,7 @@ namespace
 {
 
 constexpr DWORD kChildTimeoutMs = 30000;
-// The program's exit codes.
-constexpr DWORD kAnsweredNoTheme = 0;
-constexpr DWORD kNoThemeLibrary = 1;
-constexpr DWORD kLateUserNotReached = 2;
+using namespace theme_api_after_exit;
 
 TEST(ThemeApi, AfterTheExitCleanUpEveryFunctionAnswersAsWithoutTheLibrary)
 {

@@ -1,0 +1,133 @@
+"""Checks of the wrapper that runs every Windows program of the tree (wine-run.sh), with a
+test program whose last test never ends: its output reaches a reader of a pipe while it
+runs, so that an entry CTest kills at its timeout still shows what it printed; the exit code,
+standard error and a TERM pass through; preparing the prefix leaves the server of a prefix
+that a running program uses.
+Environment: JVT_WINE (the wrapper), JVT_WINEPREFIX, JVT_HANG_PROBE (that test program),
+JVT_RUNEXIT, PYTHONPATH to tests/e2e; a private X server unless JVT_USE_DISPLAY=1."""
+import contextlib
+import os
+import pathlib
+import select
+import signal
+import subprocess
+import time
+import unittest
+
+import jvt_e2e as e2e
+
+# Bounds only a failure: a busy machine may take long to start a Windows program.
+OUTPUT_TIMEOUT_S = 120
+END_TIMEOUT_S = 60
+READ_SIZE = 4096
+PROBE_FILE_NAME = b"hang_watchdog_probe.exe"
+HANGING_TEST = "HangWatchdogProbe.HangsAfterManyShortTests"
+HANGING_TEST_STARTED = b"[ RUN      ] " + HANGING_TEST.encode()
+RUNEXIT_NOT_STARTED = 255
+RUNEXIT_USAGE = b"usage: runexit"
+EXIT_ON_TERM = 143
+
+
+def probe_runs(session):
+    """Whether the probe's Windows process runs in the session (a wrapper run of its own):
+    Wine gives it the program's path as its first argument."""
+    with os.scandir("/proc") as entries:
+        for entry in entries:
+            with contextlib.suppress(OSError):
+                if entry.name.isdigit() and os.getsid(int(entry.name)) == session:
+                    program = pathlib.Path("/proc", entry.name, "cmdline").read_bytes().split(b"\0")[0]
+                    if program.endswith(PROBE_FILE_NAME):
+                        return True
+    return False
+
+
+class WineRunTest(unittest.TestCase):
+    def setUp(self):
+        # Without a display the wrapper would start an X server under the program, and a
+        # killed run would leave that server's lock file behind.
+        display = e2e.Xvfb()
+        display.__enter__()
+        self.addCleanup(display.__exit__, None, None, None)
+        self.wrapper = os.environ["JVT_WINE"]
+
+    def start_hanging_program(self):
+        """The wrapper running the probe's never-ending test, its output (both streams) in a
+        pipe, in a session of its own; ended with everything it started when the test ends."""
+        # The watchdog must not end it first.
+        env = dict(os.environ, JVT_TEST_HANG_LIMIT_S="3600")
+        process = subprocess.Popen([self.wrapper, os.environ["JVT_HANG_PROBE"], "--gtest_filter=" + HANGING_TEST],
+                                   env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT, start_new_session=True)
+        self.addCleanup(self.end_session, process)
+        self.addCleanup(process.stdout.close)
+        return process
+
+    def wait_until_probe_runs(self, process):
+        e2e.wait_for(lambda: probe_runs(process.pid), "the probe's Windows process", OUTPUT_TIMEOUT_S)
+
+    @staticmethod
+    def end_session(process):
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        process.wait()
+
+    def read_until(self, pipe, wanted, what):
+        """What the pipe gave up to and including `wanted` (at end of file when wanted is b"")."""
+        seen = b""
+        deadline = time.monotonic() + OUTPUT_TIMEOUT_S
+        while not (wanted and wanted in seen):
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or not select.select([pipe], [], [], remaining)[0]:
+                self.fail("%s: not within %d s; the pipe gave %r" % (what, OUTPUT_TIMEOUT_S, seen))
+            chunk = os.read(pipe.fileno(), READ_SIZE)
+            if not chunk:
+                if wanted:
+                    self.fail("%s: the pipe ended first; it gave %r" % (what, seen))
+                return seen
+            seen += chunk
+        return seen
+
+    def test_output_reaches_the_pipe_while_the_program_runs_and_the_pipe_ends_with_a_kill(self):
+        process = self.start_hanging_program()
+        self.read_until(process.stdout, HANGING_TEST_STARTED, "the line the program printed before it hung")
+        self.assertIsNone(process.poll(), "the program ended by itself")
+
+        # As CTest ends an entry at its timeout: everything it started, without a chance to
+        # clean up. Nothing else (no Wine process) may hold the pipe after that.
+        os.killpg(process.pid, signal.SIGKILL)
+        self.read_until(process.stdout, b"", "the end of the pipe after the kill")
+
+    def test_term_ends_the_program_and_what_reads_its_output(self):
+        process = self.start_hanging_program()
+        self.wait_until_probe_runs(process)
+
+        process.send_signal(signal.SIGTERM)  # to the wrapper alone
+        self.read_until(process.stdout, b"", "the end of the pipe after TERM")
+        self.assertEqual(EXIT_ON_TERM, process.wait(END_TIMEOUT_S))
+        e2e.wait_for(lambda: not probe_runs(process.pid), "the end of the program after TERM", END_TIMEOUT_S)
+
+    def test_exit_code_and_standard_error_pass_through_a_pipe(self):
+        result = subprocess.run([self.wrapper, os.environ["JVT_RUNEXIT"]], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=END_TIMEOUT_S)
+        self.assertEqual(RUNEXIT_NOT_STARTED, result.returncode)
+        self.assertIn(RUNEXIT_USAGE, result.stderr)
+        self.assertNotIn(RUNEXIT_USAGE, result.stdout)
+
+    def test_preparing_the_prefix_leaves_the_server_of_a_running_program(self):
+        process = self.start_hanging_program()
+        self.wait_until_probe_runs(process)
+        server = e2e.prefix_server(os.environ["JVT_WINEPREFIX"])
+        self.assertIsNotNone(server, "the program runs, so its prefix's server does")
+
+        prepared = subprocess.run([self.wrapper, "--prepare-prefix"], stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=END_TIMEOUT_S)
+        self.assertEqual(server, e2e.prefix_server(os.environ["JVT_WINEPREFIX"]), "the server was ended")
+        self.assertIsNone(process.poll(), "the program was ended")
+        self.assertEqual(0, prepared.returncode, prepared.stdout)
+        self.assertIn(b"in use", prepared.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
