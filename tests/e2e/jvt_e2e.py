@@ -38,6 +38,8 @@ TOOL_TIMEOUT_S = 300
 WINDOW_TIMEOUT_S = 120
 POLL_INTERVAL_S = 0.1
 KILL_GRACE_S = 5
+# A desktop closes a second after its last program; this bounds only a fault.
+DESKTOP_CLOSE_TIMEOUT_S = 60
 SERVER_END_GRACE_S = 2
 XVFB_FIRST_DISPLAY = 90
 XVFB_DISPLAY_TRIES = 100
@@ -451,7 +453,36 @@ class WindowsProcess:
                 self.command_line, state, shown_window_titles(), self._read(self._stdout),
                 self._read(self._stderr)), file=sys.stderr)
         self._close_files()
+        self._wait_for_the_desktop_to_close()
         return False
+
+    def _wait_for_the_desktop_to_close(self):
+        """Waits until the explorer of the run's own desktop has gone, as it does a second after
+        the desktop's last program: before the test's X display goes, which would end it without
+        a word. Every desktop's explorer registers the shell's window list with the prefix's COM
+        server; one that ends in order withdraws it, one cut off leaves it behind, and when it
+        was the first one there, every later program's Explorer calls fail ("class not
+        registered"). That explorer is told by the desktop's name in its environment (runexit
+        starts it); Wine's system processes that this run may have started carry the name too."""
+        if not self.desktop:
+            return
+        entry = ("JVT_RUNEXIT_DESKTOP=%s" % self.desktop).encode()
+
+        def is_desktop_explorer(pid):
+            command = open("/proc/%s/cmdline" % pid, "rb").read().split(b"\0")
+            return (command[:2] == [b"C:\\windows\\system32\\explorer.exe", b"/desktop"]
+                    and entry in open("/proc/%s/environ" % pid, "rb").read().split(b"\0"))
+
+        def gone():
+            with os.scandir("/proc") as entries:
+                for process in entries:
+                    with contextlib.suppress(OSError):
+                        if process.name.isdigit() and is_desktop_explorer(process.name):
+                            return False
+            return True
+
+        with contextlib.suppress(TimeoutError):
+            wait_for(gone, "the explorer of desktop %s gone" % self.desktop, DESKTOP_CLOSE_TIMEOUT_S)
 
 
 def run_windows(exe, args=(), env=None, timeout=DEFAULT_TIMEOUT_S, cwd=None):
@@ -639,8 +670,10 @@ def read_stub_report(path):
 
 class Xvfb:
     """A private X server for one test (or the caller's DISPLAY with JVT_USE_DISPLAY=1, unless
-    own_display: a test that sends many keys needs a focus no other test can take); DISPLAY is
-    set for the processes started inside the block."""
+    own_display: a test that types needs an X focus no other test can take); DISPLAY is set for
+    the processes started inside the block. A desktop's explorer lives on the display of the
+    program that started it, and goes with it: programs of the build tree's prefix on a display
+    of their own run on a desktop of their own too (own_desktop), never on the prefix's."""
 
     def __init__(self, own_display=False):
         self._own_display = own_display

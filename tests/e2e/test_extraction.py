@@ -147,8 +147,9 @@ class PasswordTest(ExtractionTestCase):
         package = self.package(self.source, ["-p" + PASSWORD, "-mhe=on"])
         # Headers get no password, so the archive cannot be opened: the run fails by itself.
         # At -q nothing else shows a window, and the password dialog would show even there: on a
-        # display of its own, any window titled so is this run's.
-        with e2e.Xvfb(own_display=True), e2e.start_windows(package, ["-q"], env=self.env()) as run:
+        # display of its own, any window titled so is this run's. (A desktop of its own too: the
+        # prefix's desktop process would otherwise live on this display and go with it.)
+        with e2e.Xvfb(own_display=True), e2e.start_windows(package, ["-q"], env=self.env(), own_desktop=True) as run:
             deadline = time.monotonic() + RUN_TIMEOUT_S
             while run.running() and time.monotonic() < deadline:
                 with contextlib.suppress(TimeoutError):

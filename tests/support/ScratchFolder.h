@@ -1,6 +1,7 @@
 #pragma once
-// A unique folder under the temporary folder for tests that need real files; removed with
-// everything in it (read-only files included) when the owner goes.
+// A unique folder under the temporary folder (or the given parent folder, ending with a
+// backslash) for tests that need real files; removed with everything in it (read-only files
+// included) when the owner goes.
 #include <jvtlib/sys/Handle.h>
 
 #include <boost/filesystem/operations.hpp>
@@ -15,12 +16,16 @@ namespace jvtlib_test
 class ScratchFolder
 {
 public:
-    explicit ScratchFolder(const std::wstring& prefix = L"jvt-test")
+    explicit ScratchFolder(const std::wstring& prefix = L"jvt-test", std::wstring parent = std::wstring())
     {
-        wchar_t temp[MAX_PATH + 1] = {};
-        ::GetTempPathW(MAX_PATH + 1, temp);
+        if (parent.empty())
+        {
+            wchar_t temp[MAX_PATH + 1] = {};
+            ::GetTempPathW(MAX_PATH + 1, temp);
+            parent = temp;
+        }
         static unsigned counter = 0;
-        m_path = std::wstring(temp) + prefix + L"-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+        m_path = parent + prefix + L"-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                  std::to_wstring(::GetTickCount()) + L"-" + std::to_wstring(++counter);
         ::CreateDirectoryW(m_path.c_str(), nullptr);
     }

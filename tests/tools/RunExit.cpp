@@ -54,15 +54,40 @@ void ApplyTempOverride()
     SetEnvironmentVariableW(L"TEMP", folder);
     SetEnvironmentVariableW(L"TMP", folder);
 }
+BOOL CALLBACK CountWindow(HWND, LPARAM count)
+{
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+// Whether the desktop has top-level windows, which only a desktop window can have. Asked of
+// the server alone: nothing here may need the desktop window (see PrepareDesktop).
+bool DesktopHasWindows(const wchar_t* name)
+{
+    HDESK desktop = name != nullptr ? ::OpenDesktopW(name, 0, FALSE, DESKTOP_ENUMERATE)
+                                    : ::GetThreadDesktop(::GetCurrentThreadId());
+    if (desktop == nullptr)
+        return false;
+    int count = 0;
+    ::EnumDesktopWindows(desktop, &CountWindow, reinterpret_cast<LPARAM>(&count));
+    if (name != nullptr)
+        ::CloseDesktop(desktop);
+    return count > 0;
+}
+
 // Wine gives each desktop a window of its own, made by an explorer process that the first
 // program needing a window on that desktop starts. That program waits for explorer at most 10 s;
 // after that it makes the desktop window itself, without the display driver explorer would have
 // loaded, and from then on no program on that desktop can make a window (a fresh prefix or
-// desktop on a busy machine is enough). So the desktop gets its explorer here, and it is waited
-// for as long as it takes: idle means it made the desktop window; it ends at once when the
-// desktop has one already. desktop: the desktop's name, or null for this program's own.
+// desktop on a busy machine is enough). So a desktop without windows gets its explorer here, and
+// it is waited for as long as it takes: idle means it made the desktop window; it ends at once
+// when the desktop has one already. desktop: the desktop's name, or null for this program's own.
+// False when explorer did not get ready in time; an explorer that cannot be started at all is
+// only reported: the program then starts one itself, as without this step.
 bool PrepareDesktop(wchar_t* desktop)
 {
+    if (DesktopHasWindows(desktop))
+        return true;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.lpDesktop = desktop;
@@ -72,8 +97,8 @@ bool PrepareDesktop(wchar_t* desktop)
                         L"C:\\windows\\system32", &startup, &process))
     {
         const DWORD error = GetLastError();
-        std::fprintf(stderr, "runexit: cannot start the desktop's explorer: error %lu\n", error);
-        return false;
+        std::fprintf(stderr, "runexit: cannot start the desktop's explorer (error %lu); the program will\n", error);
+        return true;
     }
     const jvtlib::UniqueHandle thread(process.hThread);
     const jvtlib::UniqueHandle explorer(process.hProcess);
