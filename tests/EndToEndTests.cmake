@@ -42,6 +42,10 @@ set(JVT_E2E_ENV
 # process, so that none of them inherits it.
 set(_holding_prefix flock --shared --close "${JVT_WINEPREFIX_USERS_LOCK}")
 
+# Scripts whose test classes share nothing (no private prefix among them) run as one entry per
+# class ("class NameTest(...)"): as one entry they took half its timeout on two busy cores.
+set(_split_by_class extraction)
+
 foreach(_script IN LISTS _e2e_scripts)
     get_filename_component(_name "${_script}" NAME_WE)
     string(REGEX REPLACE "^test_" "" _name "${_name}")
@@ -53,6 +57,14 @@ foreach(_script IN LISTS _e2e_scripts)
             add_test(NAME e2e.${_name}.${_case}
                      COMMAND ${_holding_prefix} "${Python3_EXECUTABLE}" "${_script}" "ShippingTest.${_case}")
             set_tests_properties(e2e.${_name}.${_case} PROPERTIES LABELS e2e TIMEOUT 1500 ENVIRONMENT "${JVT_E2E_ENV}")
+        endforeach()
+    elseif(_name IN_LIST _split_by_class)
+        file(STRINGS "${_script}" _classes REGEX "^class [A-Za-z0-9_]+Test\\(")
+        list(TRANSFORM _classes REPLACE "^class ([A-Za-z0-9_]+Test)\\(.*" "\\1")
+        foreach(_class IN LISTS _classes)
+            add_test(NAME e2e.${_name}.${_class}
+                     COMMAND ${_holding_prefix} "${Python3_EXECUTABLE}" "${_script}" "${_class}")
+            set_tests_properties(e2e.${_name}.${_class} PROPERTIES LABELS e2e TIMEOUT 900 ENVIRONMENT "${JVT_E2E_ENV}")
         endforeach()
     else()
         add_test(NAME e2e.${_name} COMMAND ${_holding_prefix} "${Python3_EXECUTABLE}" "${_script}")
