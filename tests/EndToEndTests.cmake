@@ -46,26 +46,28 @@ set(_holding_prefix flock --shared --close "${JVT_WINEPREFIX_USERS_LOCK}")
 # class ("class NameTest(...)"): as one entry they took half its timeout on two busy cores.
 set(_split_by_class extraction)
 
+# One entry per unittest name: "e2e.<script>.<last part of the name>".
+function(_add_e2e_entries name script timeout)
+    foreach(_selector IN LISTS ARGN)
+        string(REGEX REPLACE "^.*\\." "" _suffix "${_selector}")
+        add_test(NAME e2e.${name}.${_suffix}
+                 COMMAND ${_holding_prefix} "${Python3_EXECUTABLE}" "${script}" "${_selector}")
+        set_tests_properties(e2e.${name}.${_suffix} PROPERTIES LABELS e2e TIMEOUT ${timeout} ENVIRONMENT "${JVT_E2E_ENV}")
+    endforeach()
+endfunction()
+
 foreach(_script IN LISTS _e2e_scripts)
     get_filename_component(_name "${_script}" NAME_WE)
     string(REGEX REPLACE "^test_" "" _name "${_name}")
     if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
         # One test per case, so that they share the machine's cores.
         file(STRINGS "${_script}" _cases REGEX "^    def test_")
-        list(TRANSFORM _cases REPLACE "^    def (test_[a-z0-9_]+).*" "\\1")
-        foreach(_case IN LISTS _cases)
-            add_test(NAME e2e.${_name}.${_case}
-                     COMMAND ${_holding_prefix} "${Python3_EXECUTABLE}" "${_script}" "ShippingTest.${_case}")
-            set_tests_properties(e2e.${_name}.${_case} PROPERTIES LABELS e2e TIMEOUT 1500 ENVIRONMENT "${JVT_E2E_ENV}")
-        endforeach()
+        list(TRANSFORM _cases REPLACE "^    def (test_[a-z0-9_]+).*" "ShippingTest.\\1")
+        _add_e2e_entries(${_name} "${_script}" 1500 ${_cases})
     elseif(_name IN_LIST _split_by_class)
         file(STRINGS "${_script}" _classes REGEX "^class [A-Za-z0-9_]+Test\\(")
         list(TRANSFORM _classes REPLACE "^class ([A-Za-z0-9_]+Test)\\(.*" "\\1")
-        foreach(_class IN LISTS _classes)
-            add_test(NAME e2e.${_name}.${_class}
-                     COMMAND ${_holding_prefix} "${Python3_EXECUTABLE}" "${_script}" "${_class}")
-            set_tests_properties(e2e.${_name}.${_class} PROPERTIES LABELS e2e TIMEOUT 900 ENVIRONMENT "${JVT_E2E_ENV}")
-        endforeach()
+        _add_e2e_entries(${_name} "${_script}" 900 ${_classes})
     else()
         add_test(NAME e2e.${_name} COMMAND ${_holding_prefix} "${Python3_EXECUTABLE}" "${_script}")
         set_tests_properties(e2e.${_name} PROPERTIES LABELS e2e TIMEOUT 900 ENVIRONMENT "${JVT_E2E_ENV}")
