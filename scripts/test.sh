@@ -19,7 +19,8 @@ bash "$top/scripts/build.sh" x86_64
 phase "build i686"
 bash "$top/scripts/build.sh" i686
 
-# One X server for the whole run: the launcher's windows need a display.
+# One X server for the whole run: the launcher's windows need a display, and the programs of a
+# Wine prefix share the desktop whose explorer lives on it (cmake/wine-run.sh.in).
 display=
 xvfb_pid=
 i686_pid=
@@ -37,7 +38,7 @@ for n in $(seq 90 140); do
     xvfb_pid=
 done
 [ -n "$display" ] || { echo "could not start Xvfb" >&2; exit 1; }
-export DISPLAY=$display JVT_USE_DISPLAY=1
+export DISPLAY=$display
 # What CI runs must check everything: a test that would skip for something this machine lacks
 # (a file system it cannot mount, the other build, a folder link) fails instead and says why.
 export JVT_NO_SKIPS=${JVT_NO_SKIPS:-1}

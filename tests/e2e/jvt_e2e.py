@@ -8,7 +8,7 @@ Configuration comes from the environment that CTest sets:
   JVT_WINE_HOME   the HOME that prefix was made with
   JVT_TEST_TMP    scratch root for TempDir
   JVT_KEEP_TMP=1  keep the TempDir folders for inspection
-  JVT_USE_DISPLAY=1  run GUI tests on the caller's DISPLAY instead of a private Xvfb
+  DISPLAY         the X display that the run's programs share (scripts/test.sh starts one)
   JVT_NO_SKIPS=1  a test fails where it would skip for something this machine lacks
                   (scripts/test.sh sets it: what CI runs must check everything)
 
@@ -669,8 +669,8 @@ def read_stub_report(path):
 # --- X display for GUI runs ------------------------------------------------------------------
 
 class Xvfb:
-    """A private X server for one test (or the caller's DISPLAY with JVT_USE_DISPLAY=1, unless
-    own_display: a test that types needs an X focus no other test can take); DISPLAY is set for
+    """The caller's DISPLAY, which the whole run shares, or with own_display a private X server
+    for one test (a test that types needs an X focus no other test can take); DISPLAY is set for
     the processes started inside the block. A desktop's explorer lives on the display of the
     program that started it, and goes with it: programs of the build tree's prefix on a display
     of their own run on a desktop of their own too (own_desktop), never on the prefix's."""
@@ -683,7 +683,10 @@ class Xvfb:
 
     def __enter__(self):
         self._saved_display = os.environ.get("DISPLAY")
-        if os.environ.get("JVT_USE_DISPLAY") == "1" and self._saved_display and not self._own_display:
+        if not self._own_display:
+            if not self._saved_display:
+                raise HarnessError("no X display (DISPLAY is not set): the tests of this tree share one; "
+                                   "scripts/test.sh starts an Xvfb for its run")
             self.display = self._saved_display
             return self
         for number in range(XVFB_FIRST_DISPLAY, XVFB_FIRST_DISPLAY + XVFB_DISPLAY_TRIES):

@@ -3,8 +3,7 @@ styles (made for the run, beside the tree's own) and ends with the program's exi
     run_in_classic_prefix.py PROGRAM [ARGS...]
 For unit tests of code that takes another path there. The prefix ends with the program: its
 desktop process lives on this run's display. Environment as for the end-to-end tests
-(JVT_WINEPREFIX, JVT_WINE_HOME, JVT_RUNEXIT, PYTHONPATH to tests/e2e); a private X server unless
-JVT_USE_DISPLAY=1."""
+(JVT_WINEPREFIX, JVT_WINE_HOME, JVT_RUNEXIT, PYTHONPATH to tests/e2e, DISPLAY)."""
 import os
 import subprocess
 import sys

@@ -4,7 +4,7 @@ runs, so that an entry CTest kills at its timeout still shows what it printed; t
 standard error and a TERM pass through; preparing the prefix leaves the server of a prefix
 that a running program uses.
 Environment: JVT_WINE (the wrapper), JVT_WINEPREFIX, JVT_HANG_PROBE (that test program),
-JVT_RUNEXIT, PYTHONPATH to tests/e2e; a private X server unless JVT_USE_DISPLAY=1."""
+JVT_RUNEXIT, PYTHONPATH to tests/e2e, DISPLAY."""
 import contextlib
 import os
 import pathlib
@@ -43,11 +43,6 @@ def probe_runs(session):
 
 class WineRunTest(unittest.TestCase):
     def setUp(self):
-        # Without a display the wrapper would start an X server under the program, and a
-        # killed run would leave that server's lock file behind.
-        display = e2e.Xvfb()
-        display.__enter__()
-        self.addCleanup(display.__exit__, None, None, None)
         self.wrapper = os.environ["JVT_WINE"]
 
     def start_hanging_program(self):
@@ -114,6 +109,14 @@ class WineRunTest(unittest.TestCase):
         self.assertEqual(RUNEXIT_NOT_STARTED, result.returncode)
         self.assertIn(RUNEXIT_USAGE, result.stderr)
         self.assertNotIn(RUNEXIT_USAGE, result.stdout)
+
+    def test_without_a_display_nothing_runs_and_the_wrapper_says_why(self):
+        env = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
+        result = subprocess.run([self.wrapper, os.environ["JVT_RUNEXIT"]], env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=END_TIMEOUT_S)
+        self.assertEqual(1, result.returncode, result.stderr)
+        self.assertIn(b"no X display", result.stderr)
+        self.assertNotIn(RUNEXIT_USAGE, result.stderr, "the program ran")
 
     def test_preparing_the_prefix_leaves_the_server_of_a_running_program(self):
         process = self.start_hanging_program()
