@@ -6,6 +6,8 @@
 // ends, for programs started beside it; returns 0, or 255 when it could not.
 // JVT_RUNEXIT_TEMP sets the program's temporary folder, JVT_RUNEXIT_DESKTOP the name of a
 // Windows desktop of its own.
+#include "DesktopWindows.h"
+
 #include <jvtlib/sys/Handle.h>
 
 #include <windows.h>
@@ -54,20 +56,6 @@ void ApplyTempOverride()
         return;
     SetEnvironmentVariableW(L"TEMP", folder);
     SetEnvironmentVariableW(L"TMP", folder);
-}
-BOOL CALLBACK CountWindow(HWND, LPARAM count)
-{
-    ++*reinterpret_cast<int*>(count);
-    return TRUE;
-}
-
-// Whether this thread's desktop has top-level windows, which only a desktop window can have.
-// Asked of the server alone: nothing here may need the desktop window (see PrepareDesktop).
-bool DesktopHasWindows()
-{
-    int count = 0;
-    ::EnumDesktopWindows(::GetThreadDesktop(::GetCurrentThreadId()), &CountWindow, reinterpret_cast<LPARAM>(&count));
-    return count > 0;
 }
 
 // Whether this thread's desktop still has its name. Wine closes a desktop one second after the
@@ -122,7 +110,7 @@ bool JoinDesktop(const wchar_t* name)
 // only reported: the program then starts one itself, as without this step.
 bool PrepareDesktop()
 {
-    if (DesktopHasWindows())
+    if (desktop_windows::DesktopHasWindows())
         return true;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
