@@ -554,35 +554,17 @@ HIGH_DPI_CLASSIC_REGISTRY = [
 MENU_BUILDER_OFF = (r"HKCU\Software\Wine\DllOverrides", "winemenubuilder.exe", "REG_SZ", "")
 
 
-@contextlib.contextmanager
-def holding_desktop(prefix=None):
+def prepare_desktop(prefix=None):
     """Makes the desktop of the build tree's prefix, or of the private one, ready for programs
-    with windows and keeps it open while the block runs (runexit --hold-desktop), for a test that
-    starts a program without runexit: Wine closes a desktop a second after its last program
-    other than its explorer has left, and a program that starts just then loses its desktop
-    window."""
+    with windows (runexit --prepare-desktop), for a test that starts a program without runexit."""
     wine, env = (WINE64, dict(os.environ, **prefix_env(prefix))) if prefix else (_setting("JVT_WINE"), None)
     # Into a file: the desktop's explorer that runexit starts outlives it and would hold a pipe.
     with tempfile.TemporaryFile(dir=os.environ.get("JVT_TEST_TMP")) as out:
-        def said():
-            out.seek(0)
-            return out.read().decode(errors="replace")
-
-        holder = subprocess.Popen([wine, _setting("JVT_RUNEXIT"), "--hold-desktop"], env=env,
-                                  stdin=subprocess.PIPE, stdout=out, stderr=subprocess.STDOUT)
-        try:
-            wait_for(lambda: holder.poll() is not None or said().startswith("ready"), "the desktop ready",
-                     TOOL_TIMEOUT_S)
-            if not said().startswith("ready"):
-                raise HarnessError("the desktop could not be prepared: %s" % said())
-            yield
-        finally:
-            holder.stdin.close()
-            try:
-                holder.wait(TOOL_TIMEOUT_S)
-            except subprocess.TimeoutExpired:
-                holder.kill()
-                holder.wait()
+        result = subprocess.run([wine, _setting("JVT_RUNEXIT"), "--prepare-desktop"], env=env,
+                                stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT, timeout=TOOL_TIMEOUT_S)
+        out.seek(0)
+        if result.returncode != 0:
+            raise HarnessError("the desktop could not be prepared: %s" % out.read().decode(errors="replace"))
 
 
 def private_prefix(name, registry=()):

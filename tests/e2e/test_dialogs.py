@@ -87,7 +87,8 @@ class DialogDriverTestCase(unittest.TestCase):
         with e2e.TempDir() as temp, e2e.Xvfb(own_display=True):
             env = dict(os.environ, **e2e.prefix_env(prefix))  # DISPLAY is the new server's now
             env.update(extra_env or {})
-            with e2e.holding_desktop(prefix), open(temp / "program.out", "wb") as out:
+            e2e.prepare_desktop(prefix)
+            with open(temp / "program.out", "wb") as out:
                 process = subprocess.Popen([e2e.WINE64, *args], env=env, stdin=subprocess.DEVNULL, stdout=out,
                                            stderr=out, start_new_session=True)
                 try:

@@ -1,13 +1,10 @@
 // runexit PROGRAM [ARGS...]: starts the rest of its own command line, quoting kept exactly as
 // given, waits for it and prints "exit=<code>" (unsigned decimal) on stdout. Returns 0 when the
 // program ran, whatever its code; 255 when it could not be started.
-// runexit --hold-desktop: only makes the desktop ready for programs with windows (see
-// PrepareDesktop), prints "ready" and keeps it open (see JoinDesktop) until its standard input
-// ends, for programs started beside it; returns 0, or 255 when it could not.
+// runexit --prepare-desktop: only makes the desktop ready for programs with windows (see
+// PrepareDesktop); returns 0, or 255 when it could not.
 // JVT_RUNEXIT_TEMP sets the program's temporary folder, JVT_RUNEXIT_DESKTOP the name of a
 // Windows desktop of its own.
-#include "DesktopWindows.h"
-
 #include <jvtlib/sys/Handle.h>
 
 #include <windows.h>
@@ -57,46 +54,25 @@ void ApplyTempOverride()
     SetEnvironmentVariableW(L"TEMP", folder);
     SetEnvironmentVariableW(L"TMP", folder);
 }
-
-// Whether this thread's desktop still has its name. Wine closes a desktop one second after the
-// last program other than its explorer has left it: it takes the name away at once (a program
-// that opens the name from then on gets a new desktop) and tells the explorer to end, which
-// takes the desktop window with it. A program that joined it in between would keep that
-// window as its desktop window, and every window it makes would fail ("invalid window handle").
-bool DesktopIsOpen()
+BOOL CALLBACK CountWindow(HWND, LPARAM count)
 {
-    wchar_t name[MAX_PATH] = {};
-    DWORD needed = 0;
-    return ::GetUserObjectInformationW(::GetThreadDesktop(::GetCurrentThreadId()), UOI_NAME, name, sizeof name,
-                                       &needed) &&
-           name[0] != L'\0';
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
 }
 
-// Moves this thread onto the desktop of that name ("Default" for the window station's own), as
-// one of its users: Wine does not close a desktop while it has one, so it stays open for the
-// programs this one starts, which inherit it. A desktop found closing is left for a new one of
-// the same name. False, with the reason on stderr, when that fails.
-bool JoinDesktop(const wchar_t* name)
+// Whether the desktop has top-level windows, which only a desktop window can have. Asked of
+// the server alone: nothing here may need the desktop window (see PrepareDesktop).
+bool DesktopHasWindows(const wchar_t* name)
 {
-    // A desktop this thread has just joined cannot start closing, so a second try finds an open one.
-    for (int attempt = 0; attempt < 2; ++attempt)
-    {
-        if (name != nullptr || attempt > 0)
-        {
-            HDESK desktop = ::CreateDesktopW(name != nullptr ? name : L"Default", nullptr, nullptr, 0,
-                                             GENERIC_ALL, nullptr);
-            if (desktop == nullptr || !::SetThreadDesktop(desktop))
-            {
-                std::fprintf(stderr, "runexit: cannot join desktop %ls (error %lu)\n",
-                             name != nullptr ? name : L"Default", GetLastError());
-                return false;
-            }
-        }
-        if (DesktopIsOpen())
-            return true;
-    }
-    std::fputs("runexit: the desktop closed again as it was joined\n", stderr);
-    return false;
+    HDESK desktop = name != nullptr ? ::OpenDesktopW(name, 0, FALSE, DESKTOP_ENUMERATE)
+                                    : ::GetThreadDesktop(::GetCurrentThreadId());
+    if (desktop == nullptr)
+        return false;
+    int count = 0;
+    ::EnumDesktopWindows(desktop, &CountWindow, reinterpret_cast<LPARAM>(&count));
+    if (name != nullptr)
+        ::CloseDesktop(desktop);
+    return count > 0;
 }
 
 // Wine gives each desktop a window of its own, made by an explorer process that the first
@@ -105,15 +81,16 @@ bool JoinDesktop(const wchar_t* name)
 // loaded, and from then on no program on that desktop can make a window (a fresh prefix or
 // desktop on a busy machine is enough). So a desktop without windows gets its explorer here, and
 // it is waited for as long as it takes: idle means it made the desktop window; it ends at once
-// when the desktop has one already. The desktop is this thread's (see JoinDesktop).
+// when the desktop has one already. desktop: the desktop's name, or null for this program's own.
 // False when explorer did not get ready in time; an explorer that cannot be started at all is
 // only reported: the program then starts one itself, as without this step.
-bool PrepareDesktop()
+bool PrepareDesktop(wchar_t* desktop)
 {
-    if (desktop_windows::DesktopHasWindows())
+    if (DesktopHasWindows(desktop))
         return true;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    startup.lpDesktop = desktop;
     wchar_t commandLine[] = L"C:\\windows\\system32\\explorer.exe /desktop";
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(L"C:\\windows\\system32\\explorer.exe", commandLine, nullptr, nullptr, FALSE, 0, nullptr,
@@ -150,22 +127,14 @@ int wmain()
     std::wstring childCommandLine = SkipProgramName(GetCommandLineW());
     if (childCommandLine.empty())
     {
-        std::fputs("usage: runexit PROGRAM [ARGS...] | runexit --hold-desktop\n", stderr);
+        std::fputs("usage: runexit PROGRAM [ARGS...] | runexit --prepare-desktop\n", stderr);
         return kExitNotStarted;
     }
-    if (!JoinDesktop(OwnDesktopName()) || !PrepareDesktop())
+    wchar_t* desktop = OwnDesktopName();
+    if (!PrepareDesktop(desktop))
         return kExitNotStarted;
-    if (childCommandLine == L"--hold-desktop")
-    {
-        std::puts("ready");
-        std::fflush(stdout);
-        char buffer[64];
-        DWORD read = 0;
-        while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &read, nullptr) && read != 0)
-        {
-        }
+    if (childCommandLine == L"--prepare-desktop")
         return kExitRan;
-    }
 
     ApplyTempOverride();
 
@@ -177,9 +146,9 @@ int wmain()
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    // The program starts on this thread's desktop (JoinDesktop). One of its own
-    // (JVT_RUNEXIT_DESKTOP) gives its windows a foreground and keyboard focus apart from those
-    // of other programs in the same Wine prefix.
+    // The program's windows then have a foreground and keyboard focus of their own, apart from
+    // those of other programs in the same Wine prefix. Wine created the desktop for explorer.
+    startup.lpDesktop = desktop;
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, childCommandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &process))

@@ -22,9 +22,9 @@ def main(command):
     with e2e.Xvfb(), tempfile.TemporaryFile(dir=os.environ.get("JVT_TEST_TMP")) as output:
         env = dict(os.environ, **e2e.prefix_env(prefix))
         try:
-            with e2e.holding_desktop(prefix):
-                return subprocess.run([e2e.WINE64, *command], env=env, stdin=subprocess.DEVNULL, stdout=output,
-                                      stderr=subprocess.STDOUT).returncode
+            e2e.prepare_desktop(prefix)
+            return subprocess.run([e2e.WINE64, *command], env=env, stdin=subprocess.DEVNULL, stdout=output,
+                                  stderr=subprocess.STDOUT).returncode
         finally:
             e2e.remove_private_prefix(e2e.HIGH_DPI_CLASSIC_PREFIX)
             output.seek(0)
