@@ -1,10 +1,16 @@
 // runexit PROGRAM [ARGS...]: starts the rest of its own command line, quoting kept exactly as
 // given, waits for it and prints "exit=<code>" (unsigned decimal) on stdout. Returns 0 when the
-// program ran, whatever its code; 255 when it could not be started.
-// runexit --prepare-desktop: only makes the desktop ready for programs with windows (see
-// PrepareDesktop); returns 0, or 255 when it could not.
+// program ran, whatever its code; 255 when it could not be started. The program's desktop is
+// held open while it runs (DesktopHold) and made ready for windows first (PrepareDesktop).
+// runexit --prepare-desktop: only makes the desktop ready for programs with windows; returns 0,
+// or 255 when it could not.
+// runexit --hold-desktop: makes the desktop ready, prints "ready" and holds it open until it is
+// ended (by a signal, or with the prefix's server), for programs started without runexit.
 // JVT_RUNEXIT_TEMP sets the program's temporary folder, JVT_RUNEXIT_DESKTOP the name of a
 // Windows desktop of its own.
+#include "DesktopHold.h"
+#include "DesktopState.h"
+
 #include <jvtlib/sys/Handle.h>
 
 #include <windows.h>
@@ -54,50 +60,31 @@ void ApplyTempOverride()
     SetEnvironmentVariableW(L"TEMP", folder);
     SetEnvironmentVariableW(L"TMP", folder);
 }
-BOOL CALLBACK CountWindow(HWND, LPARAM count)
-{
-    ++*reinterpret_cast<int*>(count);
-    return TRUE;
-}
-
-// Whether the desktop has top-level windows, which only a desktop window can have. Asked of
-// the server alone: nothing here may need the desktop window (see PrepareDesktop).
-bool DesktopHasWindows(const wchar_t* name)
-{
-    HDESK desktop = name != nullptr ? ::OpenDesktopW(name, 0, FALSE, DESKTOP_ENUMERATE)
-                                    : ::GetThreadDesktop(::GetCurrentThreadId());
-    if (desktop == nullptr)
-        return false;
-    int count = 0;
-    ::EnumDesktopWindows(desktop, &CountWindow, reinterpret_cast<LPARAM>(&count));
-    if (name != nullptr)
-        ::CloseDesktop(desktop);
-    return count > 0;
-}
-
 // Wine gives each desktop a window of its own, made by an explorer process that the first
 // program needing a window on that desktop starts. That program waits for explorer at most 10 s;
 // after that it makes the desktop window itself, without the display driver explorer would have
 // loaded, and from then on no program on that desktop can make a window (a fresh prefix or
 // desktop on a busy machine is enough). So a desktop without windows gets its explorer here, and
 // it is waited for as long as it takes: idle means it made the desktop window; it ends at once
-// when the desktop has one already. desktop: the desktop's name, or null for this program's own.
+// when the desktop has one already. The desktop is this thread's, which explorer inherits.
 // False when explorer did not get ready in time; an explorer that cannot be started at all is
 // only reported: the program then starts one itself, as without this step.
-bool PrepareDesktop(wchar_t* desktop)
+bool PrepareDesktop(HDESK desktop)
 {
     if (DesktopHasWindows(desktop))
         return true;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    startup.lpDesktop = desktop;
     wchar_t commandLine[] = L"C:\\windows\\system32\\explorer.exe /desktop";
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(L"C:\\windows\\system32\\explorer.exe", commandLine, nullptr, nullptr, FALSE, 0, nullptr,
                         L"C:\\windows\\system32", &startup, &process))
     {
         const DWORD error = GetLastError();
-        std::fprintf(stderr, "runexit: cannot start the desktop's explorer (error %lu); the program will\n", error);
+        std::fprintf(stderr,
+                     "runexit: cannot start the desktop's explorer (error %lu); the first program with a window "
+                     "will start it\n",
+                     error);
         return true;
     }
     const jvtlib::UniqueHandle thread(process.hThread);
@@ -113,7 +100,7 @@ bool PrepareDesktop(wchar_t* desktop)
 }
 
 // The name of the desktop of the program's own, or null.
-wchar_t* OwnDesktopName()
+const wchar_t* OwnDesktopName()
 {
     static wchar_t desktop[MAX_PATH] = {};
     const DWORD length = GetEnvironmentVariableW(L"JVT_RUNEXIT_DESKTOP", desktop, MAX_PATH);
@@ -127,14 +114,22 @@ int wmain()
     std::wstring childCommandLine = SkipProgramName(GetCommandLineW());
     if (childCommandLine.empty())
     {
-        std::fputs("usage: runexit PROGRAM [ARGS...] | runexit --prepare-desktop\n", stderr);
+        std::fputs("usage: runexit PROGRAM [ARGS...] | runexit --prepare-desktop | runexit --hold-desktop\n", stderr);
         return kExitNotStarted;
     }
-    wchar_t* desktop = OwnDesktopName();
-    if (!PrepareDesktop(desktop))
+    // Held until runexit ends; the explorer and the program start on it.
+    DesktopHold hold;
+    if (!hold.Join(OwnDesktopName()) || !PrepareDesktop(hold.Desktop()))
         return kExitNotStarted;
     if (childCommandLine == L"--prepare-desktop")
         return kExitRan;
+    if (childCommandLine == L"--hold-desktop")
+    {
+        std::puts("ready");
+        std::fflush(stdout);
+        for (;;)
+            Sleep(INFINITE);
+    }
 
     ApplyTempOverride();
 
@@ -146,9 +141,9 @@ int wmain()
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    // The program's windows then have a foreground and keyboard focus of their own, apart from
-    // those of other programs in the same Wine prefix. Wine created the desktop for explorer.
-    startup.lpDesktop = desktop;
+    // The program starts on this thread's desktop, the held one. A desktop of its own
+    // (JVT_RUNEXIT_DESKTOP) gives its windows a foreground and keyboard focus apart from those of
+    // other programs in the same Wine prefix.
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, childCommandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &process))

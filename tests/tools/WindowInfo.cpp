@@ -8,6 +8,7 @@
 // typed on that desktop go to it), "font=..." (the face of the window's font, read inside the
 // window's process through window_font_hook.dll beside this program; not with --no-font) and
 // "message_font=..." (the system's message font). Exit code 1 when no such window exists.
+#include "DesktopState.h"
 #include "WindowFontHook.h"
 
 #include <windows.h>
@@ -146,23 +147,6 @@ BOOL CALLBACK FindContaining(HWND window, LPARAM lParam)
     return FALSE;
 }
 
-BOOL CALLBACK CountWindow(HWND, LPARAM lParam)
-{
-    ++*reinterpret_cast<int*>(lParam);
-    return TRUE;
-}
-
-// Whether this thread's desktop has windows, asked without the desktop window. Finding a window
-// needs the desktop window, and the first program to need it on a desktop starts the desktop's
-// explorer and gives up on it after 10 s, leaving the desktop without a display driver (see
-// runexit's PrepareDesktop): this program must never be that first one.
-bool DesktopHasWindows()
-{
-    int count = 0;
-    ::EnumDesktopWindows(::GetThreadDesktop(::GetCurrentThreadId()), &CountWindow, reinterpret_cast<LPARAM>(&count));
-    return count > 0;
-}
-
 // Moves this thread to the desktop of a program that runs on a desktop of its own, before the
 // thread has any window: finding windows and the foreground window then answer for that one.
 bool EnterDesktop(const wchar_t* name)
@@ -194,7 +178,8 @@ int wmain(int argc, wchar_t** argv)
     }
     if (next != argc - 1)
         return 2;
-    if (!DesktopHasWindows())
+    // Finding a window needs the desktop window: never be the first program to need it.
+    if (!DesktopHasWindows(::GetThreadDesktop(::GetCurrentThreadId())))
         return 1;
     TitlePart part = {argv[next], nullptr};
     if (containing)
