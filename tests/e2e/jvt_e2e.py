@@ -285,10 +285,9 @@ class WindowsProcess:
         self.desktop = "jvt-e2e-%d-%d" % (os.getpid(), next(self._desktop_numbers)) if own_desktop else None
         full_env = dict(os.environ)
         full_env.update(env or {})
-        wine = _setting("JVT_WINE")
+        wine = WINE64 if prefix else _setting("JVT_WINE")
         if prefix:
             full_env.update(prefix_env(prefix))
-            wine = WINE64
         if self.desktop:
             full_env["JVT_RUNEXIT_DESKTOP"] = self.desktop
         tmp_root = os.environ.get("JVT_TEST_TMP")
@@ -481,8 +480,11 @@ class WindowsProcess:
                             return False
             return True
 
-        with contextlib.suppress(TimeoutError):
+        try:
             wait_for(gone, "the explorer of desktop %s gone" % self.desktop, DESKTOP_CLOSE_TIMEOUT_S)
+        except TimeoutError as error:
+            # The test's result stands; a later one may find the shell's window list broken.
+            print("%s; the test's X display may go before it" % error, file=sys.stderr)
 
 
 def run_windows(exe, args=(), env=None, timeout=DEFAULT_TIMEOUT_S, cwd=None):
@@ -552,19 +554,6 @@ HIGH_DPI_CLASSIC_REGISTRY = [
 # builder, which each start of a prefix's server runs, would be the first program to need the
 # desktop and could leave it without a display driver (see runexit's PrepareDesktop).
 MENU_BUILDER_OFF = (r"HKCU\Software\Wine\DllOverrides", "winemenubuilder.exe", "REG_SZ", "")
-
-
-def prepare_desktop(prefix=None):
-    """Makes the desktop of the build tree's prefix, or of the private one, ready for programs
-    with windows (runexit --prepare-desktop), for a test that starts a program without runexit."""
-    wine, env = (WINE64, dict(os.environ, **prefix_env(prefix))) if prefix else (_setting("JVT_WINE"), None)
-    # Into a file: the desktop's explorer that runexit starts outlives it and would hold a pipe.
-    with tempfile.TemporaryFile(dir=os.environ.get("JVT_TEST_TMP")) as out:
-        result = subprocess.run([wine, _setting("JVT_RUNEXIT"), "--prepare-desktop"], env=env,
-                                stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT, timeout=TOOL_TIMEOUT_S)
-        out.seek(0)
-        if result.returncode != 0:
-            raise HarnessError("the desktop could not be prepared: %s" % out.read().decode(errors="replace"))
 
 
 def private_prefix(name, registry=()):

@@ -14,8 +14,6 @@ reports each state; the test waits for those reports, never for a time."""
 import contextlib
 import os
 import pathlib
-import subprocess
-import sys
 import unittest
 
 import jvt_e2e as e2e
@@ -80,33 +78,22 @@ def colour(text):
 class DialogDriverTestCase(unittest.TestCase):
     @contextlib.contextmanager
     def program(self, prefix_name, registry, args, extra_env=None):
-        """Runs the Windows program with its arguments in the prefix, on a display of its own;
-        yields (process, temp folder, environment). The program must have ended at the block's
-        end; the prefix's processes are ended with it."""
+        """Runs the Windows program with its arguments in the prefix, on a display of its own, through
+        runexit, which holds the program's desktop open while it runs; yields (run, temp folder,
+        environment). The program must have ended at the block's end with exit code 0; the
+        prefix's processes are ended with it."""
         prefix = e2e.private_prefix(prefix_name, registry)
         with e2e.TempDir() as temp, e2e.Xvfb(own_display=True):
             env = dict(os.environ, **e2e.prefix_env(prefix))  # DISPLAY is the new server's now
             env.update(extra_env or {})
-            e2e.prepare_desktop(prefix)
-            with open(temp / "program.out", "wb") as out:
-                process = subprocess.Popen([e2e.WINE64, *args], env=env, stdin=subprocess.DEVNULL, stdout=out,
-                                           stderr=out, start_new_session=True)
-                try:
-                    yield process, temp, env
-                    self.assertEqual(0, process.wait(RUN_TIMEOUT_S))
-                except BaseException:
-                    # What the program said tells why it did not do what the test waited for.
-                    state = "still runs" if process.poll() is None else "ended with %d" % process.returncode
-                    out.flush()
-                    print("%s %s; its output:\n%s" % (args[0], state, (temp / "program.out").read_text(
-                        errors="replace")), file=sys.stderr)
-                    raise
-                finally:
-                    if process.poll() is None:
-                        os.killpg(process.pid, 9)
-                        process.wait()
-                    # The prefix's desktop process must not outlive this display.
-                    e2e.end_prefix_processes(prefix)
+            try:
+                # A failure inside the block shows what the program printed (WindowsProcess).
+                with e2e.start_windows(args[0], args[1:], env=extra_env, prefix=prefix) as run:
+                    yield run, temp, env
+                    self.assertEqual(0, run.wait(RUN_TIMEOUT_S), run.result)
+            finally:
+                # The prefix's desktop process must not outlive this display.
+                e2e.end_prefix_processes(prefix)
 
     def run_driver(self, prefix_name, registry, shot_suffix, dpi, themed):
         with e2e.TempDir() as reports:
