@@ -342,11 +342,12 @@ class WindowsProcess:
         whose title contains that text), on the run's desktop (see the module-level window_info)."""
         return window_info(title, self.prefix, self.desktop, containing=containing)
 
-    def new_window(self, title, seen=(), timeout=WINDOW_TIMEOUT_S):
-        """The X window id of the first visible window titled exactly so that is not one of those
-        seen before. Fails at once when the run ends first."""
+    def new_window(self, title, seen=(), timeout=WINDOW_TIMEOUT_S, containing=False):
+        """The X window id of the first visible window titled exactly so (or whose title contains
+        that text) that is not one of those seen before. Fails at once when the run ends first."""
         def found():
-            windows = [w for w in windows_titled(title) if w not in seen]
+            shown = [w for w, _ in windows_containing(title)] if containing else windows_titled(title)
+            windows = [w for w in shown if w not in seen]
             if not windows:
                 self.check_running("a window titled %r" % title)
             return windows[0] if windows else None
@@ -366,6 +367,12 @@ class WindowsProcess:
         soon as it takes input; the caller then waits for what they change."""
         self.ready_for_input(title, focus, containing, timeout)
         key(window, *keys)
+
+    def press_titled(self, title, *keys, focus=None, containing=False, timeout=WINDOW_TIMEOUT_S):
+        """As press, in the X window that shows the window titled so once it takes input: Wine may
+        give a shown window a new X window, and an id read before would then be gone."""
+        self.ready_for_input(title, focus, containing, timeout)
+        key(self.new_window(title, timeout=timeout, containing=containing), *keys)
 
     def type_into(self, window, title, text, timeout=WINDOW_TIMEOUT_S):
         """Types ASCII text once into the focused control of the window and waits until that

@@ -264,14 +264,13 @@ class CancelTest(ExtractionTestCase):
         # A desktop and a display of its own: the Escape and Enter keys must not go to another
         # test's window that came to the front meanwhile.
         with e2e.Xvfb(own_display=True), e2e.start_windows(package, [], env=self.env(), own_desktop=True) as run:
-            window = self.progress_at_work(run)
+            self.progress_at_work(run)
             SCREENSHOTS.mkdir(parents=True, exist_ok=True)
             e2e.screenshot(SCREENSHOTS / shot_name)
-            run.press(window, PROGRESS_TITLE_PART, "Escape", containing=True)
-            question = run.new_window("Cancel test")
-            e2e.screenshot_painted(SCREENSHOTS / question_shot_name, question)
+            run.press_titled(PROGRESS_TITLE_PART, "Escape", containing=True)
+            e2e.screenshot_painted(SCREENSHOTS / question_shot_name, run.new_window("Cancel test"))
             # The question's default button is Yes.
-            run.press(question, "Cancel test", "Return")
+            run.press_titled("Cancel test", "Return")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(USER_EXIT, code, run.result)
         self.assert_temp_is_clean()
@@ -316,7 +315,7 @@ class DiskFullTest(ExtractionTestCase):
         env = self.env(JVT_RUNEXIT_TEMP=e2e.windows_path(self.small))
         with e2e.Xvfb(own_display=True), e2e.start_windows(self.package_path, ["-qb"], env=env,
                                                          own_desktop=True) as run:
-            run.press(run.new_window("Disk test"), "Disk test", "Return")
+            run.press_titled("Disk test", "Return")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(SFX_E_EXTRACT, code, run.result)
         self.assertEqual([], os.listdir(self.small))

@@ -81,6 +81,19 @@ class QuestionsTestCase(unittest.TestCase):
         archive = e2e.make_archive(source, self.dir / (name + ".7z"), switches)
         return e2e.make_package(self.dir / name, config, archive)
 
+    def assert_becomes(self, expected, look, what, timeout=e2e.WINDOW_TIMEOUT_S):
+        """Looks until look() gives expected; fails the test (a wrong state, not a harness error)
+        with what it gave last when it does not within timeout."""
+        last = []
+
+        def matches():
+            last[:] = [look()]
+            return last[0] == expected
+
+        with contextlib.suppress(TimeoutError):
+            e2e.wait_for(matches, what, timeout)
+        self.assertEqual(expected, last[0], "%s, as last seen within %s s" % (what, timeout))
+
     @staticmethod
     def shot(name, window):
         return e2e.screenshot_painted(SCREENSHOTS / name, window)
@@ -150,22 +163,12 @@ class OverwriteAndSuccessTest(QuestionsTestCase):
         e2e.click_at(*point)
         return success
 
-    @staticmethod
-    def wait_for_explorer_list(run, items, selected=None):
+    def wait_for_explorer_list(self, run, items, selected=None):
         """Waits until Explorer's window of the folder lists that many items, and that many of
         them selected unless selected is None; fails with the list as last seen."""
-        seen = {}
-
-        def listed():
-            seen.clear()
-            seen.update(line for line in run.window_info("out") if line[0] in ("items", "selected"))
-            return seen.get("items") == str(items) and (selected is None or seen.get("selected") == str(selected))
-
-        with contextlib.suppress(TimeoutError):
-            e2e.wait_for(listed, "Explorer's list of the folder")
-        if not listed():
-            raise AssertionError("Explorer's list as last seen: %s; expected %s items, %s selected" % (
-                seen, items, "any" if selected is None else selected))
+        expected = {"items": str(items)} if selected is None else {"items": str(items), "selected": str(selected)}
+        self.assert_becomes(expected, lambda: {key: value for key, value in run.window_info("out") if key in expected},
+                            "Explorer's list of the folder")
 
     def finish(self, run, success):
         self.assertTrue(run.running(), "the link does not close the box")
@@ -352,11 +355,8 @@ class PasswordQuestionTest(QuestionsTestCase):
             self.assertEqual([("Static", "Enter password:"), ("Edit", ""), ("Button", "OK"), ("Button", "Cancel")],
                              [(class_name, text) for class_name, text, _ in controls])
             shot = SCREENSHOTS / "password-question.png"
-            with contextlib.suppress(TimeoutError):
-                e2e.wait_for(lambda: not e2e.undrawn_controls(e2e.screenshot(shot), controls), "drawn",
-                             PAINT_TIMEOUT_S)
-            self.assertEqual([], e2e.undrawn_controls(shot, controls), "not drawn in %s within %s s" % (
-                shot, PAINT_TIMEOUT_S))
+            self.assert_becomes([], lambda: e2e.undrawn_controls(e2e.screenshot(shot), controls),
+                                "controls not drawn in %s" % shot, PAINT_TIMEOUT_S)
             e2e.answer_password(run, PASSWORD)
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(INSTALLER_EXIT, code, run.result)

@@ -3,10 +3,13 @@
 // them), instead of leaving it to CTest's timeout, which ends the program without a word.
 // It also ends a program that does not exit after its last test.
 // Linked into each test program; it registers itself before the tests start.
+#include "HangWatchdog.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -70,6 +73,9 @@ struct Watch
 static_assert(std::is_trivially_destructible_v<Watch>, "the watch must outlive every destructor");
 Watch g_watch = {SRWLOCK_INIT, false, 0, {}, 0, nullptr};
 
+// Atomic: set on the main thread while the watcher thread may already run.
+std::atomic<void (*)()> g_wakeHook{nullptr};
+
 void Arm(const char* what)
 {
     ::AcquireSRWLockExclusive(&g_watch.lock);
@@ -105,6 +111,8 @@ DWORD WINAPI WatchTheDeadline(LPVOID /*parameter*/)
 {
     for (;;)
     {
+        if (const auto hook = g_wakeHook.load())
+            hook();
         DWORD wait = INFINITE;
         char overran[kWhatCapacity] = {};
         ::AcquireSRWLockShared(&g_watch.lock);
@@ -151,3 +159,8 @@ const bool kWatchdogInstalled = [] {
 }();
 
 } // namespace
+
+void jvtlib_test::SetHangWatcherWakeHook(void (*hook)())
+{
+    g_wakeHook = hook;
+}

@@ -3,42 +3,39 @@
 //   ... --hang-at-exit                    the short tests pass; the program then hangs in a
 //                                         destructor that runs after the test framework's
 // Either way the watchdog must end the program with a line naming what hung (CTest checks it).
+#include "HangWatchdog.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstring>
 #include <string>
-#include <thread>
 
 namespace
 {
-// Enough starts and ends back to back that the watcher thread falls behind them: a watchdog
-// that counts wake-ups instead of reading the current test loses track here.
+// Short tests that start and end while the watcher is held: a watchdog that counts wake-ups
+// instead of reading the current test's deadline then pairs the hang's start with one of their
+// ends, and watches nothing.
 constexpr int kShortTests = 2000;
 constexpr char kSuiteName[] = "HangWatchdogProbe";
 constexpr char kHangAtExitOption[] = "--hang-at-exit";
-constexpr unsigned kLoadThreadsPerProcessor = 4;
 
 bool g_hangAtExit = false;
 
-// Busy threads beside the short tests, as on a loaded machine: a woken watcher thread then
-// waits for a processor while more tests start and end.
-std::atomic<bool> g_loadWanted{true};
+// Set once the program hangs. Until then the watcher is held as it begins a round: it falls
+// behind the short tests on every run, as a busy machine may make it now and then.
+const HANDLE g_hangBegun = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
 
-DWORD WINAPI Spin(LPVOID /*parameter*/)
+void HoldTheWatcherUntilTheHang()
 {
-    while (g_loadWanted.load())
-    {
-    }
-    return 0;
+    ::WaitForSingleObject(g_hangBegun, INFINITE);
 }
 
-void StartLoad()
+void Hang()
 {
-    for (unsigned i = 0; i < kLoadThreadsPerProcessor * std::thread::hardware_concurrency(); ++i)
-        ::CloseHandle(::CreateThread(nullptr, 0, &Spin, nullptr, 0, nullptr));
+    ::SetEvent(g_hangBegun);
+    ::Sleep(INFINITE);
 }
 
 class ShortTest : public testing::Test
@@ -48,11 +45,7 @@ class ShortTest : public testing::Test
 
 class NeverEndingTest : public testing::Test
 {
-    void TestBody() override
-    {
-        g_loadWanted = false;
-        ::Sleep(INFINITE);
-    }
+    void TestBody() override { Hang(); }
 };
 
 // Constructed before the test framework's objects of default priority, so destroyed after
@@ -62,7 +55,7 @@ struct HangsAfterTheFramework
     ~HangsAfterTheFramework()
     {
         if (g_hangAtExit)
-            ::Sleep(INFINITE);
+            Hang();
     }
 };
 HangsAfterTheFramework g_hangsAfterTheFramework __attribute__((init_priority(101)));
@@ -84,9 +77,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < kShortTests; ++i)
         Register<ShortTest>("Short" + std::to_string(i));
     if (!g_hangAtExit)
-    {
         Register<NeverEndingTest>("HangsAfterManyShortTests");
-        StartLoad();
-    }
+    jvtlib_test::SetHangWatcherWakeHook(&HoldTheWatcherUntilTheHang);
     return RUN_ALL_TESTS();
 }

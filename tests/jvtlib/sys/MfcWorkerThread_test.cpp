@@ -252,26 +252,59 @@ TEST(MfcWorkerThread, RunThatReturnsLeavesNoFailureAndTheNextStartClearsOne)
     EXPECT_EQ(0u, ExitCodeOf(worker));
 }
 
+// What a creator thread saw of a LoopUntilStopped worker it started, stopped with Stop(true),
+// started again and stopped again. The worker lives on that thread, so that a Stop(true) that
+// never returns fails the test (ReturnsInTime) without a second one in the worker's destructor;
+// the record is shared with it, as that thread would outlive the test.
+struct RestartRun
+{
+    bool firstRunStarted = false;
+    bool stopRequestedWhileRunning = true;
+    bool stoppedRunReturned = false;
+    bool stopRequestedAfterStop = false;
+    DWORD stoppedExitCode = 0;
+    bool restarted = false;
+    DWORD firstThreadId = 0;
+    DWORD secondThreadId = 0;
+    bool stopRequestedAfterRestart = true;
+    int runs = 0;
+};
+
 TEST(MfcWorkerThread, StartStopAndRestart)
 {
-    LoopUntilStopped worker;
-    ASSERT_TRUE(worker.Start(0, 0, nullptr));
-    ASSERT_TRUE(worker.started.WaitFor(kTestTimeoutMs));
-    EXPECT_FALSE(worker.IsStopRequested());
+    const auto run = std::make_shared<RestartRun>();
+    const auto startStopAndRestart = [run] {
+        LoopUntilStopped worker;
+        run->firstRunStarted = worker.Start(0, 0, nullptr) && worker.started.WaitFor(kTestTimeoutMs);
+        if (!run->firstRunStarted)
+            return;
+        run->stopRequestedWhileRunning = worker.IsStopRequested();
+        // On the creator thread, as the launcher stops its workers: the wait that pumps.
+        worker.Stop(true);
+        run->stoppedRunReturned = worker.returned;
+        run->stopRequestedAfterStop = worker.IsStopRequested();
+        run->stoppedExitCode = ExitCodeOf(worker);
 
-    ASSERT_TRUE(ReturnsInTime("Stop(true)", [&worker] { worker.Stop(true); }));
-    EXPECT_TRUE(worker.returned);
-    EXPECT_TRUE(worker.IsStopRequested()) << "the flag stays set until the next start";
-    EXPECT_EQ(kStoppedExitCode, ExitCodeOf(worker));
+        run->firstThreadId = worker.GetThread()->m_nThreadID;
+        run->restarted = worker.Start(0, 0, nullptr);
+        if (!run->restarted)
+            return;
+        run->secondThreadId = worker.GetThread()->m_nThreadID;
+        run->stopRequestedAfterRestart = worker.IsStopRequested();
+        worker.Stop(true);
+        run->runs = worker.runs;
+    };
+    ASSERT_TRUE(ReturnsInTime("Start, Stop(true) and a restart on the creator thread", startStopAndRestart));
 
-    CWinThread* const firstThread = worker.GetThread();
-    const DWORD firstThreadId = firstThread->m_nThreadID;
-    ASSERT_TRUE(worker.Start(0, 0, nullptr));
-    EXPECT_NE(firstThreadId, worker.GetThread()->m_nThreadID);
-    EXPECT_FALSE(worker.IsStopRequested());
-    ASSERT_TRUE(worker.started.WaitFor(kTestTimeoutMs));
-    ASSERT_TRUE(ReturnsInTime("Stop(true) after the restart", [&worker] { worker.Stop(true); }));
-    EXPECT_EQ(2, worker.runs);
+    ASSERT_TRUE(run->firstRunStarted);
+    EXPECT_FALSE(run->stopRequestedWhileRunning);
+    EXPECT_TRUE(run->stoppedRunReturned);
+    EXPECT_TRUE(run->stopRequestedAfterStop) << "the flag stays set until the next start";
+    EXPECT_EQ(kStoppedExitCode, run->stoppedExitCode);
+    ASSERT_TRUE(run->restarted);
+    EXPECT_NE(run->firstThreadId, run->secondThreadId);
+    EXPECT_FALSE(run->stopRequestedAfterRestart);
+    EXPECT_EQ(2, run->runs);
 }
 
 TEST(MfcWorkerThread, StartWhileRunningChangesNothing)
