@@ -72,7 +72,7 @@ ModalAnswer RunModal(CDialog& dialog, const wchar_t* what)
         try
         {
             answer.result = dialog.DoModal();
-            if (dialog.GetModalEnd() == ModalEnd::Ended)
+            if (dialog.GetModalEnd() == ModalEnd::EndDialog)
             {
                 answer.answered = true;
                 return answer;
@@ -104,11 +104,13 @@ std::wstring DescribeModalEnd(const CDialog& dialog)
             return L"its window could not be created (the system reported no error)";
         return L"its window could not be created: " + jvtlib::FormatErrorText(error);
     }
+    case ModalEnd::Running:
+        return L"its message loop has not ended";
     case ModalEnd::Quit:
         return L"WM_QUIT ended its message loop";
     case ModalEnd::Destroyed:
         return L"its window was destroyed without an answer";
-    case ModalEnd::Ended:
+    case ModalEnd::EndDialog:
     default:
         return L"it was answered";
     }

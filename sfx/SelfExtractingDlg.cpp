@@ -146,11 +146,12 @@ INT_PTR CSelfExtractingDlg::DoModal()
     case ModalEnd::NotCreated:
         ReportNoWindow();
         break;
+    case ModalEnd::Running:
     case ModalEnd::Quit:
     case ModalEnd::Destroyed:
         AbandonRun();
         break;
-    case ModalEnd::Ended:
+    case ModalEnd::EndDialog:
         break;
     }
     if (m_runFailed)

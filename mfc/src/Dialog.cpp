@@ -113,7 +113,7 @@ BOOL CDialog::CreateFromTemplate(HWND parent)
         m_createError = createError;
         return FALSE;
     }
-    m_modalEnd = ModalEnd::Ended;
+    m_modalEnd = ModalEnd::Running;
     return TRUE;
 }
 
@@ -159,6 +159,7 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
 int CDialog::RunModalLoop(DWORD flags)
 {
     m_inModalLoop = true;
+    m_modalEnd = ModalEnd::Running;
     bool showPending = (flags & MLF_SHOWONIDLE) != 0;
     bool quit = false;
     MSG message;
@@ -189,7 +190,7 @@ int CDialog::RunModalLoop(DWORD flags)
     }
     m_inModalLoop = false;
     // An EndDialog from a message sent while GetMessageW waited still gives its result.
-    m_modalEnd = m_endRequested ? ModalEnd::Ended : quit ? ModalEnd::Quit : ModalEnd::Destroyed;
+    m_modalEnd = m_endRequested ? ModalEnd::EndDialog : quit ? ModalEnd::Quit : ModalEnd::Destroyed;
     return m_modalResult;
 }
 

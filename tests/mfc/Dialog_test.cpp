@@ -234,7 +234,7 @@ TEST_F(DialogTest, ModalRunSaysWhetherEndDialogGaveItsResultAndWhyNot)
     };
     const Case cases[] = {
         {"a button", false, [](CTestDlg& self) { self.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED)); },
-         IDCANCEL, ModalEnd::Ended, 0},
+         IDCANCEL, ModalEnd::EndDialog, 0},
         {"not created", true, nullptr, -1, ModalEnd::NotCreated, jvtlib_test::MissingClassError()},
         {"WM_QUIT", false, [](CTestDlg&) { ::PostQuitMessage(3); }, -1, ModalEnd::Quit, 0},
         {"destroyed without EndDialog", false, [](CTestDlg& self) { self.PostMessage(kDestroyMessage); }, -1,

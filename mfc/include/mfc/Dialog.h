@@ -18,12 +18,13 @@ class CDataExchange;
 constexpr DWORD MLF_SHOWONIDLE = 0x0004;  // show the window once the queue is empty
 
 // How a dialog's last DoModal or RunModalLoop ended, or that DoModal or Create could not
-// create its window. Only Ended is a result that someone gave (and the state of a window just
-// created); the others are why DoModal and RunModalLoop return -1.
+// create its window. Only EndDialog is a result that someone gave; the others are why DoModal
+// and RunModalLoop return -1.
 enum class ModalEnd
 {
-    Ended,       // EndDialog: a button, Esc, the close box or the program itself
+    EndDialog,   // EndDialog while the window was there: a button, Esc, the close box or the program
     NotCreated,  // the window could not be created (GetCreateError says why)
+    Running,     // the window was created and its loop has not ended (or an exception left it)
     Quit,        // WM_QUIT ended the loop; it was posted again for the outer loop
     Destroyed,   // the window went without EndDialog (destroyed from outside)
 };
