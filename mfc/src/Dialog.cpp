@@ -196,6 +196,10 @@ int CDialog::RunModalLoop(DWORD flags)
 
 void CDialog::EndDialog(int result)
 {
+    // The window's destruction has ended the loop already, or will: an EndDialog after it
+    // (from the handler that destroyed it, say) must not turn that into an answer.
+    if (m_hWnd == nullptr)
+        return;
     m_modalResult = result;
     m_endRequested = true;
     // EndDialog may run inside a message sent from another thread, which GetMessageW

@@ -28,6 +28,8 @@ constexpr UINT kThrowMessage = WM_APP + 22;
 constexpr UINT kRecordRectMessage = WM_APP + 23;
 // Destroys the window without EndDialog (derived class entry).
 constexpr UINT kDestroyMessage = WM_APP + 24;
+// Destroys the window, then calls EndDialog with wParam (derived class entry).
+constexpr UINT kDestroyThenEndMessage = WM_APP + 25;
 constexpr DWORD kLoopTimeoutMs = 10000;
 
 struct ShownBox
@@ -142,6 +144,12 @@ private:
         ::DestroyWindow(m_hWnd);
         return 0;
     }
+    LRESULT OnDestroyThenEnd(WPARAM wParam, LPARAM)
+    {
+        ::DestroyWindow(m_hWnd);
+        EndDialog(static_cast<int>(wParam));
+        return 0;
+    }
 
     CWnd m_missing;
 };
@@ -150,6 +158,7 @@ const MessageMapEntry CTestDlg::kMessageEntries[] = {
     MessageEntry(kEchoMessage, &crack::Message<&CTestDlg::OnEchoTwice>),
     MessageEntry(kThrowMessage, &crack::Message<&CTestDlg::OnThrow>),
     MessageEntry(kDestroyMessage, &crack::Message<&CTestDlg::OnDestroy>),
+    MessageEntry(kDestroyThenEndMessage, &crack::Message<&CTestDlg::OnDestroyThenEnd>),
 };
 const MessageMap CTestDlg::kMessageMap = {&CBaseTestDlg::kMessageMap, kMessageEntries,
                                           std::size(kMessageEntries)};
@@ -239,6 +248,9 @@ TEST_F(DialogTest, ModalRunSaysWhetherEndDialogGaveItsResultAndWhyNot)
         {"WM_QUIT", false, [](CTestDlg&) { ::PostQuitMessage(3); }, -1, ModalEnd::Quit, 0},
         {"destroyed without EndDialog", false, [](CTestDlg& self) { self.PostMessage(kDestroyMessage); }, -1,
          ModalEnd::Destroyed, 0},
+        // The window was gone before EndDialog came: nobody answered it.
+        {"destroyed, then EndDialog", false, [](CTestDlg& self) { self.PostMessage(kDestroyThenEndMessage, IDOK); },
+         -1, ModalEnd::Destroyed, 0},
     };
     for (const Case& c : cases)
     {

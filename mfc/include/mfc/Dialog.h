@@ -51,7 +51,8 @@ public:
     // Dispatches messages until EndDialog; returns its result (-1 when WM_QUIT or the
     // window's destruction ended it). With flags 0 the window is never shown by the loop.
     int RunModalLoop(DWORD flags = 0);
-    // Ends DoModal or RunModalLoop with the result; the window is hidden.
+    // Ends DoModal or RunModalLoop with the result; the window is hidden. Without a window
+    // (it was destroyed) nothing is ended: the loop reports the window's destruction.
     void EndDialog(int result);
 
     // Fills the controls from the members (FALSE) or the members from the controls (TRUE).
