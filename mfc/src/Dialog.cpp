@@ -129,21 +129,31 @@ INT_PTR CDialog::DoModal()
     const bool disableParent = parent != nullptr && ::IsWindowEnabled(parent);
     if (disableParent)
         ::EnableWindow(parent, FALSE);
-
-    INT_PTR result = -1;
-    if (CreateFromTemplate(parent))
+    // Ends the run on every way out: a creation or a loop that throws would otherwise leave
+    // the owner disabled for the rest of the program.
+    struct ModalRun
     {
-        result = RunModalLoop(MLF_SHOWONIDLE);
-        if (m_hWnd != nullptr)
-            SetWindowPos(nullptr, 0, 0, 0, 0,
-                         SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
-    }
-    if (disableParent)
-        ::EnableWindow(parent, TRUE);
-    if (parent != nullptr && m_hWnd != nullptr && ::GetActiveWindow() == m_hWnd)
-        ::SetActiveWindow(parent);
+        CDialog& dialog;
+        HWND owner;
+        bool ownerDisabled;
+        ~ModalRun() { dialog.EndModalRun(owner, ownerDisabled); }
+    } const run{*this, parent, disableParent};
+
+    if (!CreateFromTemplate(parent))
+        return -1;
+    return RunModalLoop(MLF_SHOWONIDLE);
+}
+
+void CDialog::EndModalRun(HWND owner, bool ownerDisabled) noexcept
+{
+    if (m_hWnd != nullptr)
+        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+    // Before the window goes: only an enabled owner is activated in its place.
+    if (ownerDisabled)
+        ::EnableWindow(owner, TRUE);
+    if (owner != nullptr && m_hWnd != nullptr && ::GetActiveWindow() == m_hWnd)
+        ::SetActiveWindow(owner);
     DestroyWindow();
-    return result;
 }
 
 BOOL CDialog::Create(UINT templateId, CWnd* parent)

@@ -41,8 +41,9 @@ public:
     BOOL InitModalIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent = nullptr) noexcept;
 
     // The ordinary modal run: the owner (the parent's top-level window) is disabled while
-    // the dialog runs. IDOK, IDCANCEL or the value given to EndDialog; -1 when no EndDialog
-    // ended it (GetModalEnd says why).
+    // the dialog runs, and enabled again however the run ends, an exception included. IDOK,
+    // IDCANCEL or the value given to EndDialog; -1 when no EndDialog ended it (GetModalEnd
+    // says why). The window is gone when it returns or throws.
     virtual INT_PTR DoModal();
 
     // Creates the window modeless from the template; it is shown only when the template
@@ -102,6 +103,9 @@ private:
     // control-container manager. FALSE when it could not be created (the modal end and the
     // creation's error are set then).
     BOOL CreateFromTemplate(HWND parent);
+    // DoModal's end, however the run ended: hides the window, enables the owner again if
+    // the run disabled it, and destroys the window.
+    void EndModalRun(HWND owner, bool ownerDisabled) noexcept;
 
     UINT m_templateId = 0;
     const DLGTEMPLATE* m_indirectTemplate = nullptr;
