@@ -9,6 +9,7 @@
 #include "RunTestSupport.h"
 #include "support/DialogActivationHook.h"
 #include "support/FailingDialogCreation.h"
+#include "support/WindowTestSupport.h"
 #include "res/ResourceIds.h"
 
 #include <jvtlib/io/SystemErrorText.h>
@@ -37,6 +38,10 @@
 
 namespace
 {
+using jvtlib_test::AnswerDialog;
+using jvtlib_test::kCloseBox;
+using jvtlib_test::kEscapeKey;
+using jvtlib_test::PressButton;
 
 // Handled by the test subclass only: records what the window shows at that moment.
 constexpr UINT kSnapshotMessage = WM_APP + 100;
@@ -210,26 +215,6 @@ std::wstring GetWindowString(HWND window)
     wchar_t text[512] = {};
     ::GetWindowTextW(window, text, static_cast<int>(std::size(text)));
     return text;
-}
-
-void ClickButton(HWND box, int id)
-{
-    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-}
-
-// Answers that no button id names, for AnswerWith.
-constexpr int kEscapeKey = -100;
-constexpr int kCloseBox = -101;
-
-// A button's click, Esc, or the close box of the system menu.
-void AnswerWith(HWND dialog, int action)
-{
-    if (action == kEscapeKey)
-        ::PostMessageW(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
-    else if (action == kCloseBox)
-        ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    else
-        ClickButton(dialog, action);
 }
 
 // As a mouse click does: the button takes the focus first, which tells a rich-text box's
@@ -611,7 +596,7 @@ TEST_F(SelfExtractingDlgTest, ExtractOnlySuccessLinksTheFolderAndEndsWithZero)
             button = GetDlgItemString(box, IDOK);
             linked = IsLinkText(::GetDlgItem(box, jvtlib::kBigMessageBoxBodyId), c.shown);
             dialog.SendMessage(kSnapshotMessage);
-            ClickButton(box, IDOK);
+            PressButton(box, IDOK);
         });
 
         EXPECT_EQ(IDOK, dialog.DoModal());
@@ -638,7 +623,7 @@ TEST_F(SelfExtractingDlgTest, SilentExtractOnlyRunEndsWithoutSuccessBox)
     std::wstring boxText;
     BoxAnswerer answerer([&](HWND box) {
         boxText = GetDlgItemString(box, jvtlib::kBigMessageBoxBodyId);
-        ClickButton(box, IDOK);
+        PressButton(box, IDOK);
     });
 
     EXPECT_EQ(IDOK, dialog.DoModal());
@@ -691,7 +676,7 @@ TEST_F(SelfExtractingDlgTest, OverwriteAnswerFollowsModeLevelAndUser)
             cancelLabel = GetDlgItemString(box, 2);
             defaultId = LOWORD(::SendMessageW(box, DM_GETDEFID, 0, 0));
             if (c.click == IDCANCEL || c.click == 0)
-                ClickButton(box, IDCANCEL);
+                PressButton(box, IDCANCEL);
             else
                 ClickButtonWindow(box, c.click);
         });
@@ -741,7 +726,7 @@ TEST_F(SelfExtractingDlgTest, DiskFullAsksForAnotherFolderAndWhenDeclinedSaysWhy
         std::wstring pickerTitle;
         BoxAnswerer picker([&](HWND window) {
             pickerTitle = GetWindowString(window);
-            ClickButton(window, IDCANCEL);
+            PressButton(window, IDCANCEL);
         });
 
         EXPECT_EQ(IDCANCEL, dialog.DoModal());
@@ -799,7 +784,7 @@ TEST_F(SelfExtractingDlgTest, PasswordIsCopiedUpToTheBufferSize)
         };
         BoxAnswerer answerer([&c](HWND passwordDialog) {
             ::SetDlgItemTextW(passwordDialog, IDC_PASSWORD, c.typed);
-            AnswerWith(passwordDialog, c.click);
+            AnswerDialog(passwordDialog, c.click);
         });
 
         dialog.DoModal();
@@ -998,7 +983,7 @@ TEST_F(SelfExtractingDlgTest, FolderPickerThatFailsEndsTheRunAsFailedWhereACance
                 self.PostMessage(WM_EXTRACT_FAILED);
             };
         }
-        BoxAnswerer picker([](HWND window) { ClickButton(window, IDCANCEL); });
+        BoxAnswerer picker([](HWND window) { PressButton(window, IDCANCEL); });
         sfx_test::LogCapture capture;
 
         EXPECT_EQ(IDCANCEL, dialog.DoModal());
@@ -1053,7 +1038,7 @@ TEST_F(SelfExtractingDlgTest, RunWhoseLoopEndsWithoutEndDialogFailsAndStopsItsWo
             else
                 ::DestroyWindow(self.GetSafeHwnd());
         };
-        BoxAnswerer errorBox([](HWND box) { ClickButton(box, IDOK); });
+        BoxAnswerer errorBox([](HWND box) { PressButton(box, IDOK); });
         sfx_test::LogCapture capture;
 
         dialog.DoModal();
