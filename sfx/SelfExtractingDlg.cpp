@@ -1,6 +1,7 @@
 #include "SelfExtractingDlg.h"
 
 #include "EnterPasswordDlg.h"
+#include "ExtractFailedBox.h"
 #include "ExtractFolder.h"
 #include "ModalAnswer.h"
 #include "ProgressTitle.h"
@@ -172,7 +173,7 @@ void CSelfExtractingDlg::ReportNoWindow()
     LogFailure(L"The progress window could not be shown: " + DescribeModalEnd(*this));
     // Nothing ran: a script must not read the run as a success.
     m_exitCode = exit_code::kExtractFailed;
-    AfxMessageBox(GetText(L"SfxErrorExtract"), MB_ICONERROR);
+    ShowExtractFailedBox(*m_strings);
 }
 
 void CSelfExtractingDlg::AbandonRun()
@@ -189,13 +190,13 @@ void CSelfExtractingDlg::AbandonRun()
     m_exitCode = exit_code::kExtractFailed;
     // After WM_QUIT the hook shows nothing any more (RunModal): its log is all that remains
     // of the box.
-    AfxMessageBox(GetText(L"SfxErrorExtract"), MB_ICONERROR);
+    ShowExtractFailedBox(*m_strings);
 }
 
 void CSelfExtractingDlg::FailRunWithoutAnswer()
 {
     m_runFailed = true;
-    AfxMessageBox(GetText(L"SfxErrorExtract"), MB_ICONERROR);
+    ShowExtractFailedBox(*m_strings);
     m_extractThread.Stop(false);
     CButton(GetDlgItem(IDCANCEL)).EnableWindow(FALSE);
 }
@@ -298,7 +299,7 @@ LRESULT CSelfExtractingDlg::OnStartExtraction(WPARAM, LPARAM)
             EndDialog(IDCANCEL);  // the exit code stays 0
             return 0;
         case FolderChoice::Failed:
-            AfxMessageBox(GetText(L"SfxErrorExtract"), MB_ICONERROR);
+            ShowExtractFailedBox(*m_strings);
             EndRun(exit_code::kExtractFailed, IDCANCEL);
             return 0;
         case FolderChoice::Chosen:
