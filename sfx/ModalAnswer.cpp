@@ -82,11 +82,10 @@ ModalAnswer RunModal(CDialog& dialog, const wchar_t* what)
         }
         catch (const std::exception&)
         {
-            // Taken here, so that a handler that asks never replies what nobody answered
-            // (an exception would reach only the framework, which replies 0).
+            // Taken here, so that a handler that asks never replies what nobody answered.
             answer.result = kNoAnswer;
-            answer.failure = FailureOfCurrentException();
-            why = L"showing it failed: " + jvtlib::FormatExceptionMessage(0);
+            answer.failure = LogShowingFailed(what);
+            return answer;
         }
     }
     LogNoAnswer(what, why);
@@ -119,4 +118,11 @@ std::wstring DescribeModalEnd(const CDialog& dialog)
 void LogNoAnswer(const wchar_t* what, const std::wstring& why)
 {
     BOOST_LOG_SEV(CommonSetupLogger::get(), jvtlib::Severity::Error) << what << L" gave no answer: " << why;
+}
+
+HRESULT LogShowingFailed(const wchar_t* what)
+{
+    const HRESULT failure = FailureOfCurrentException();
+    LogNoAnswer(what, L"showing it failed: " + jvtlib::FormatExceptionMessage(0));
+    return failure;
 }

@@ -35,3 +35,8 @@ std::wstring DescribeModalEnd(const CDialog& dialog);
 
 // Logs as an error that the named dialog or box gave no answer, and why.
 void LogNoAnswer(const wchar_t* what, const std::wstring& why);
+
+// Call inside a catch block: logs that the named dialog or question gave no answer because
+// showing it threw, and returns the failure as a worker reports it (E_OUTOFMEMORY, the
+// system's error, else E_FAIL; never S_OK or E_ABORT, which would read as an answer or a cancel).
+HRESULT LogShowingFailed(const wchar_t* what);

@@ -3,7 +3,6 @@
 #include "EnterPasswordDlg.h"
 #include "ExtractFailedBox.h"
 #include "ExtractFolder.h"
-#include "ModalAnswer.h"
 #include "ProgressTitle.h"
 #include "SetupCommandLine.h"
 #include "WindowIcons.h"
@@ -92,6 +91,22 @@ RECT GetClientRectOf(const CWnd& dialog, HWND control)
 
 } // namespace
 
+template <LRESULT (CSelfExtractingDlg::*Handler)(WPARAM, LPARAM), const wchar_t* What>
+bool CSelfExtractingDlg::Question(CWnd& dialog, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    auto& self = static_cast<CSelfExtractingDlg&>(dialog);
+    try
+    {
+        result = (self.*Handler)(wParam, lParam);
+    }
+    catch (const std::exception&)
+    {
+        self.m_runFailed = true;
+        result = FailureReply(LogShowingFailed(What));
+    }
+    return true;
+}
+
 const MessageMapEntry CSelfExtractingDlg::kMessageEntries[] = {
     MessageEntry(WM_WINDOWPOSCHANGED, &crack::WindowPosChanged<&CSelfExtractingDlg::OnWindowPosChanged>),
     MessageEntry(WM_START_EXTRACT, &crack::Message<&CSelfExtractingDlg::OnStartExtraction>),
@@ -102,9 +117,9 @@ const MessageMapEntry CSelfExtractingDlg::kMessageEntries[] = {
     MessageEntry(WM_EXTRACT_FAILED, &crack::Message<&CSelfExtractingDlg::OnExtractionEnded>),
     MessageEntry(WM_EXTRACT_ERROR, &crack::Message<&CSelfExtractingDlg::OnExtractionError>),
     MessageEntry(WM_EXTRACT_PROGRESS, &crack::Message<&CSelfExtractingDlg::OnExtractProgress>),
-    MessageEntry(WM_ASK_OVERWRITE, &crack::Message<&CSelfExtractingDlg::OnAskOverwrite>),
+    MessageEntry(WM_ASK_OVERWRITE, &Question<&CSelfExtractingDlg::OnAskOverwrite, kOverwriteQuestion>),
     MessageEntry(WM_EXTRACT_CLEANUP, &crack::Message<&CSelfExtractingDlg::OnDeletingTempFiles>),
-    MessageEntry(WM_ASK_PASSWORD, &crack::Message<&CSelfExtractingDlg::OnAskPassword>),
+    MessageEntry(WM_ASK_PASSWORD, &Question<&CSelfExtractingDlg::OnAskPassword, kPasswordDialog>),
     RegisteredMessageEntry(&g_taskbarButtonCreatedMessage,
                            &crack::Message<&CSelfExtractingDlg::OnTaskbarButtonCreated>),
 };
@@ -334,21 +349,29 @@ LRESULT CSelfExtractingDlg::OnExtractProgress(WPARAM, LPARAM perMille)
 
 LRESULT CSelfExtractingDlg::OnAskPassword(WPARAM buffer, LPARAM bufferSize)
 {
-    CEnterPasswordDlg dialog(this);
-    const ModalAnswer answer = RunModal(dialog, L"The password dialog");
+    std::wstring password;
+    const ModalAnswer answer = AskPassword(password);
     // The extraction fails with the reason, which its error box then shows.
     if (!answer.answered)
         return FailureReply(answer.failure);
     if (answer.result == IDOK && buffer != 0 && bufferSize > 0)
     {
         // A longer password is cut to the buffer, terminator included.
-        const std::wstring password = dialog.GetPassword();
         const std::size_t length = std::min(password.size(), static_cast<std::size_t>(bufferSize) - 1);
         auto* target = reinterpret_cast<wchar_t*>(buffer);
         std::copy_n(password.begin(), length, target);
         target[length] = L'\0';
     }
-    return answer.result;
+    return AnswerReply(static_cast<int>(answer.result));
+}
+
+ModalAnswer CSelfExtractingDlg::AskPassword(std::wstring& password)
+{
+    CEnterPasswordDlg dialog(this);
+    const ModalAnswer answer = RunModal(dialog, kPasswordDialog);
+    if (answer.answered && answer.result == IDOK)
+        password = dialog.GetPassword();
+    return answer;
 }
 
 LRESULT CSelfExtractingDlg::OnExtractionError(WPARAM error, LPARAM)

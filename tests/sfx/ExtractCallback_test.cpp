@@ -2,6 +2,7 @@
 #include "ExtractCallback.h"
 
 #include "ExtractThread.h"
+#include "LogCapture.h"
 #include "RunTestSupport.h"
 
 #include <jvtlib/sys/Handle.h>
@@ -19,6 +20,7 @@ using sfx_test::TempFolder;
 constexpr HRESULT kDataErrorResult = static_cast<HRESULT>(0x8007000DL);
 constexpr HRESULT kCrcErrorResult = static_cast<HRESULT>(0x80070017L);
 constexpr HRESULT kDiskFullResult = static_cast<HRESULT>(0x80070070L);
+constexpr wchar_t kExistingFile[] = L"C:\\x\\a.txt";
 
 // A callback bound to a thread whose notify window and extraction folder are the test's: a
 // finished run (of a missing archive, in extract-only mode) leaves both set on the thread.
@@ -37,6 +39,12 @@ protected:
         m_window.messages.clear();
         m_callback = new MyExtractCallback(m_thread);
         m_reference = m_callback;
+    }
+
+    // The archiver's question about one existing file.
+    HRESULT AskOverwrite(Int32& answer)
+    {
+        return m_callback->AskOverwrite(kExistingFile, nullptr, nullptr, L"a.txt", nullptr, nullptr, &answer);
     }
 
     TempFolder m_folder;
@@ -96,10 +104,9 @@ TEST_F(ExtractCallbackTest, OverwriteRepliesBecomeArchiverAnswers)
         SCOPED_TRACE(testing::Message() << "reply " << static_cast<int>(testCase.reply));
         m_window.overwriteAnswer = testCase.reply;
         Int32 answer = -1;
-        EXPECT_EQ(testCase.result, m_callback->AskOverwrite(L"C:\\x\\a.txt", nullptr, nullptr, L"a.txt", nullptr,
-                                                            nullptr, &answer));
+        EXPECT_EQ(testCase.result, AskOverwrite(answer));
         EXPECT_EQ(testCase.answer, answer);
-        EXPECT_EQ(L"C:\\x\\a.txt", m_window.overwriteQuestions.back());
+        EXPECT_EQ(kExistingFile, m_window.overwriteQuestions.back());
     }
 }
 
@@ -173,11 +180,26 @@ TEST_F(ExtractCallbackTest, QuestionThatCouldNotBeAskedFailsWithItsReasonInstead
         EXPECT_EQ(failure, m_callback->CryptoGetTextPassword(password.put()));
         EXPECT_EQ(nullptr, password.get());
         Int32 answer = -1;
-        EXPECT_EQ(failure, m_callback->AskOverwrite(L"C:\\x\\a.txt", nullptr, nullptr, L"a.txt", nullptr, nullptr,
-                                                    &answer));
+        EXPECT_EQ(failure, AskOverwrite(answer));
         EXPECT_EQ(-1, answer);
     }
     EXPECT_EQ(2, m_window.passwordRequests) << "no password was kept: each request asked";
+}
+
+TEST_F(ExtractCallbackTest, ReplyWithoutAnAnswerFailsTheQuestionInsteadOfReadingYesOrCancel)
+{
+    // The framework replies 0 for a handler that threw; 0 is also OverwriteAnswer::Yes.
+    m_window.repliesNothing = true;
+    sfx_test::LogCapture capture;
+    Int32 answer = -1;
+    EXPECT_EQ(E_FAIL, AskOverwrite(answer));
+    EXPECT_EQ(-1, answer);
+    jvtlib::UniqueBstr password;
+    EXPECT_EQ(E_FAIL, m_callback->CryptoGetTextPassword(password.put())) << "not E_ABORT: nobody cancelled";
+    EXPECT_EQ(1u, m_window.overwriteQuestions.size());
+    EXPECT_EQ(1, m_window.passwordRequests);
+    EXPECT_TRUE(capture.Contains(L"4|The overwrite question gave no answer: its window replied 0")) << capture.Text();
+    EXPECT_TRUE(capture.Contains(L"4|The password question gave no answer: its window replied 0")) << capture.Text();
 }
 
 TEST_F(ExtractCallbackTest, PasswordIsReachableThroughQueryInterface)

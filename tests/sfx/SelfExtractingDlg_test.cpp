@@ -30,6 +30,7 @@
 #include <deque>
 #include <functional>
 #include <iterator>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -77,6 +78,60 @@ public:
     bool throughHook = false;
 };
 
+// The string table of the tests; reading the one key throws, as an exhausted memory would.
+class StringsThatFailAt : public jvtlib::MemStringResources
+{
+public:
+    std::wstring GetString(const std::wstring& key) const override
+    {
+        if (key == failingKey)
+            throw std::bad_alloc();
+        return jvtlib::MemStringResources::GetString(key);
+    }
+
+    std::wstring failingKey;
+};
+
+// How a question fails in a case: its window cannot be made, or making it throws (both
+// through the framework's creation seam), its handler throws (the case says where), or the
+// progress window is destroyed under it.
+enum class QuestionFailure
+{
+    NoWindow,
+    CreationThrows,
+    HandlerThrows,
+    WindowDestroyed,
+};
+
+// The creation seam of a case; Arm makes every dialog created from then on fail, for the
+// two failures of creation only.
+class FailingQuestion
+{
+public:
+    explicit FailingQuestion(QuestionFailure failure)
+        : m_failure(failure),
+          m_creation(failure == QuestionFailure::CreationThrows ? jvtlib_test::CreationFailure::Throw
+                                                                : jvtlib_test::CreationFailure::NoWindow,
+                     false)
+    {
+    }
+
+    bool FailsCreation() const noexcept
+    {
+        return m_failure == QuestionFailure::NoWindow || m_failure == QuestionFailure::CreationThrows;
+    }
+    void Arm() noexcept
+    {
+        if (FailsCreation())
+            m_creation.Arm();
+    }
+    int Failures() const noexcept { return m_creation.Failures(); }
+
+private:
+    QuestionFailure m_failure;
+    jvtlib_test::FailingDialogCreation m_creation;
+};
+
 struct Snapshot
 {
     std::wstring title;
@@ -110,6 +165,8 @@ public:
     std::function<void(CTestSelfExtractingDlg&, int perMille)> m_onProgress;
     // The folder picker throws this failure instead of showing; S_OK shows it.
     HRESULT m_folderPickerFailure = S_OK;
+    // Once the password dialog has ended, taking its text throws.
+    bool m_passwordReadFails = false;
 
 protected:
     const MessageMap* GetMessageMap() const noexcept override { return &kMessageMap; }
@@ -124,6 +181,14 @@ protected:
         if (FAILED(m_folderPickerFailure))
             throw std::system_error(static_cast<int>(m_folderPickerFailure), std::system_category(), "no picker");
         return CSelfExtractingDlg::ShowFolderPicker(initialFolder, title);
+    }
+
+    ModalAnswer AskPassword(std::wstring& password) override
+    {
+        const ModalAnswer answer = CSelfExtractingDlg::AskPassword(password);
+        if (m_passwordReadFails)
+            throw std::bad_alloc();
+        return answer;
     }
     static const MessageMap kMessageMap;
 
@@ -276,7 +341,7 @@ protected:
     }
 
     ScriptedApp m_app;
-    jvtlib::MemStringResources m_strings;
+    StringsThatFailAt m_strings;
     SfxSettings m_settings;
     std::thread m_driver;
 };
@@ -683,7 +748,7 @@ TEST_F(SelfExtractingDlgTest, OverwriteAnswerFollowsModeLevelAndUser)
 
         dialog.DoModal();
         m_driver.join();
-        EXPECT_EQ(static_cast<LRESULT>(c.expected), reply);
+        EXPECT_EQ(AnswerReply(static_cast<int>(c.expected)), reply);
         EXPECT_EQ(c.click != 0, answerer.DialogSeen());
         if (answerer.DialogSeen())
         {
@@ -756,7 +821,7 @@ TEST_F(SelfExtractingDlgTest, PasswordIsCopiedUpToTheBufferSize)
         const wchar_t* typed;
         int click;
         std::size_t bufferSize;
-        LRESULT expectedReply;
+        int expectedAnswer;
         const wchar_t* expectedBuffer;
     };
     const Case cases[] = {
@@ -790,7 +855,7 @@ TEST_F(SelfExtractingDlgTest, PasswordIsCopiedUpToTheBufferSize)
         dialog.DoModal();
         m_driver.join();
         EXPECT_TRUE(answerer.DialogSeen());
-        EXPECT_EQ(c.expectedReply, reply);
+        EXPECT_EQ(AnswerReply(c.expectedAnswer), reply);
         EXPECT_EQ(std::wstring(c.expectedBuffer), std::wstring(buffer.data()));
         EXPECT_EQ(L'#', buffer[c.bufferSize]);  // nothing written past the buffer
     }
@@ -822,29 +887,35 @@ TEST_F(SelfExtractingDlgTest, TaskbarButtonCreatedMessageCreatesTheTaskbarList)
 
 TEST_F(SelfExtractingDlgTest, QuestionThatCannotBeAskedFailsTheExtractionWithItsReason)
 {
-    using jvtlib_test::CreationFailure;
+    using Failure = QuestionFailure;
     struct Case
     {
         const char* name;
         const wchar_t* archive;
         bool extractOnly;  // the overwrite question is asked in extract-only mode only
-        CreationFailure failure;
+        // HandlerThrows: the overwrite question's handler while it reads a text (before its
+        // box), the password dialog's once the dialog ended with OK.
+        Failure failure;
         const wchar_t* logged;
     };
     const Case cases[] = {
-        {"password dialog, no window", L"encrypted.7z", false, CreationFailure::NoWindow,
+        {"password dialog, no window", L"encrypted.7z", false, Failure::NoWindow,
          L"4|The password dialog gave no answer: "},
-        {"password dialog, creation throws", L"encrypted.7z", false, CreationFailure::Throw,
+        {"password dialog, creation throws", L"encrypted.7z", false, Failure::CreationThrows,
          L"4|The password dialog gave no answer: "},
-        {"overwrite question, no window", L"plain.7z", true, CreationFailure::NoWindow,
+        {"password dialog, a throw after OK", L"encrypted.7z", false, Failure::HandlerThrows,
+         L"4|The password dialog gave no answer: showing it failed: "},
+        {"overwrite question, no window", L"plain.7z", true, Failure::NoWindow,
          L"4|The overwrite question gave no answer: "},
-        {"overwrite question, creation throws", L"plain.7z", true, CreationFailure::Throw,
+        {"overwrite question, creation throws", L"plain.7z", true, Failure::CreationThrows,
          L"4|The overwrite question gave no answer: "},
+        {"overwrite question, its handler throws", L"plain.7z", true, Failure::HandlerThrows,
+         L"4|The overwrite question gave no answer: showing it failed: "},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const HRESULT expectedFailure = c.failure == CreationFailure::NoWindow
+        const HRESULT expectedFailure = c.failure == Failure::NoWindow
                                             ? HRESULT_FROM_WIN32(jvtlib_test::MissingClassError())
                                             : E_OUTOFMEMORY;
         m_app.boxes.clear();
@@ -855,15 +926,25 @@ TEST_F(SelfExtractingDlgTest, QuestionThatCannotBeAskedFailsTheExtractionWithIts
         m_settings.archivePath = sfx_test::ArchivePath(c.archive);
         m_settings.extractFolder = folder;
         m_settings.extractOnly = c.extractOnly;
-        jvtlib_test::FailingDialogCreation failing(c.failure, false);
+        const bool handlerThrows = c.failure == Failure::HandlerThrows;
+        m_strings.failingKey = handlerThrows && c.extractOnly ? L"OverwriteAllQuestion" : L"";
+        FailingQuestion failing(c.failure);
         CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
         dialog.m_realStart = true;
+        dialog.m_passwordReadFails = handlerThrows;
         dialog.m_onStart = [&failing](CTestSelfExtractingDlg&) { failing.Arm(); };
+        // The password dialog gets its OK; any other dialog (a success box, should the run
+        // read an answer after all) is answered too, so that the test fails instead of waiting.
+        BoxAnswerer answerer([](HWND shown) {
+            ::SetDlgItemTextW(shown, IDC_PASSWORD, L"secret");
+            PressButton(shown, IDOK);
+        });
         sfx_test::LogCapture capture;
 
         EXPECT_EQ(IDCANCEL, dialog.DoModal());
         EXPECT_EQ(exit_code::kExtractFailed, dialog.GetExitCode()) << "not cancelled (1602): nobody answered";
-        EXPECT_EQ(1, failing.Failures());
+        EXPECT_EQ(handlerThrows ? 0 : 1, failing.Failures());
+        EXPECT_EQ(handlerThrows && !c.extractOnly, answerer.DialogSeen());
         ASSERT_EQ(1u, m_app.boxes.size());
         const std::wstring& box = m_app.boxes[0].text;
         EXPECT_EQ(0u, box.find(L"The installation files could not be extracted.")) << box;
@@ -916,14 +997,28 @@ TEST_F(SelfExtractingDlgTest, CancelQuestionThatCannotBeShownFailsTheRunInsteadO
 
 TEST_F(SelfExtractingDlgTest, DiskFullQuestionThatCannotBeShownEndsWithTheErrorBoxAndSaysWhy)
 {
-    using jvtlib_test::CreationFailure;
-    for (const CreationFailure failure : {CreationFailure::NoWindow, CreationFailure::Throw})
+    using Failure = QuestionFailure;
+    struct Case
     {
-        SCOPED_TRACE(static_cast<int>(failure));
+        const char* name;
+        Failure failure;
+        std::size_t expectedBoxes;
+        const wchar_t* logged;
+    };
+    const Case cases[] = {
+        {"no window", Failure::NoWindow, 2, L"4|MessageBox gave no answer: "},
+        {"creation throws", Failure::CreationThrows, 2, L"4|MessageBox gave no answer: "},
+        {"reading its text throws", Failure::HandlerThrows, 1,
+         L"4|The disk-full question gave no answer: showing it failed: "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
         m_app.boxes.clear();
-        m_app.throughHook = true;
+        FailingQuestion failing(c.failure);
+        m_app.throughHook = failing.FailsCreation();
+        m_strings.failingKey = c.failure == Failure::HandlerThrows ? L"ChooseTempDir" : L"";
         m_settings.extractFolder = L"C:\\Temp\\zbltest1234\\";
-        jvtlib_test::FailingDialogCreation failing(failure, false);
         CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
         dialog.m_onStart = [&failing](CTestSelfExtractingDlg& self) {
             failing.Arm();
@@ -936,12 +1031,19 @@ TEST_F(SelfExtractingDlgTest, DiskFullQuestionThatCannotBeShownEndsWithTheErrorB
 
         EXPECT_EQ(IDCANCEL, dialog.DoModal());
         EXPECT_EQ(exit_code::kExtractFailed, dialog.GetExitCode());
-        ASSERT_EQ(2u, m_app.boxes.size());
-        EXPECT_EQ(static_cast<UINT>(MB_OK), m_app.boxes[0].type);
-        EXPECT_EQ(0u, m_app.boxes[1].text.find(L"The installation files could not be extracted.")) << m_app.boxes[1].text;
-        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes[1].type);
-        EXPECT_EQ(2, failing.Failures()) << "the question, then the error box";
-        EXPECT_TRUE(capture.Contains(L"4|MessageBox gave no answer: ")) << capture.Text();
+        ASSERT_EQ(c.expectedBoxes, m_app.boxes.size());
+        if (c.expectedBoxes == 2)
+        {
+            EXPECT_EQ(static_cast<UINT>(MB_OK), m_app.boxes[0].type) << "the question";
+        }
+        const ShownBox& errorBox = m_app.boxes.back();
+        EXPECT_EQ(0u, errorBox.text.find(L"The installation files could not be extracted.")) << errorBox.text;
+        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), errorBox.type);
+        if (failing.FailsCreation())
+        {
+            EXPECT_EQ(2, failing.Failures()) << "the question, then the error box";
+        }
+        EXPECT_TRUE(capture.Contains(c.logged)) << capture.Text();
     }
 }
 
