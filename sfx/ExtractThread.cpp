@@ -103,6 +103,8 @@ LRESULT CExtractThread::SendNotify(UINT message, WPARAM wParam, LPARAM lParam) c
 
 HRESULT CExtractThread::Ask(UINT question, WPARAM wParam, LPARAM lParam, const wchar_t* what, int& answer) const
 {
+    if (IsStopRequested())
+        return E_ABORT;
     const LRESULT reply = SendNotify(question, wParam, lParam);
     if (IsAnswerReply(reply))
     {

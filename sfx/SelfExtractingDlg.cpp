@@ -188,7 +188,7 @@ void CSelfExtractingDlg::ReportNoWindow()
     LogFailure(L"The progress window could not be shown: " + DescribeModalEnd(*this));
     // Nothing ran: a script must not read the run as a success.
     m_exitCode = exit_code::kExtractFailed;
-    ShowExtractFailedBox(*m_strings);
+    ShowRunFailed();
 }
 
 void CSelfExtractingDlg::AbandonRun()
@@ -205,15 +205,24 @@ void CSelfExtractingDlg::AbandonRun()
     m_exitCode = exit_code::kExtractFailed;
     // After WM_QUIT the hook shows nothing any more (RunModal): its log is all that remains
     // of the box.
-    ShowExtractFailedBox(*m_strings);
+    ShowRunFailed();
 }
 
 void CSelfExtractingDlg::FailRunWithoutAnswer()
 {
     m_runFailed = true;
-    ShowExtractFailedBox(*m_strings);
+    // Before the box: under it the extraction would go on, and could ask another question.
     m_extractThread.Stop(false);
     CButton(GetDlgItem(IDCANCEL)).EnableWindow(FALSE);
+    ShowRunFailed();
+}
+
+void CSelfExtractingDlg::ShowRunFailed()
+{
+    if (m_runFailedShown)
+        return;
+    m_runFailedShown = true;
+    ShowExtractFailedBox(*m_strings);
 }
 
 bool CSelfExtractingDlg::IsWorkerRunning() const noexcept
@@ -314,7 +323,7 @@ LRESULT CSelfExtractingDlg::OnStartExtraction(WPARAM, LPARAM)
             EndDialog(IDCANCEL);  // the exit code stays 0
             return 0;
         case FolderChoice::Failed:
-            ShowExtractFailedBox(*m_strings);
+            ShowRunFailed();
             EndRun(exit_code::kExtractFailed, IDCANCEL);
             return 0;
         case FolderChoice::Chosen:
@@ -532,10 +541,18 @@ LRESULT CSelfExtractingDlg::OnTaskbarButtonCreated(WPARAM, LPARAM)
 
 void CSelfExtractingDlg::OnCancel()
 {
-    const int answer = AfxMessageBox(GetText(L"VerifyCancel"), MB_YESNO | MB_ICONQUESTION);
+    int answer = kNoAnswer;
+    try
+    {
+        answer = AfxMessageBox(GetText(L"VerifyCancel"), MB_YESNO | MB_ICONQUESTION);
+    }
+    catch (const std::exception&)
+    {
+        LogShowingFailed(kCancelQuestion);
+    }
     if (answer == kNoAnswer)
     {
-        // The hook has logged why. Nobody decided: the run is not cancelled, it fails.
+        // Logged, by the hook or above. Nobody decided: the run is not cancelled, it fails.
         FailRunWithoutAnswer();
         return;
     }

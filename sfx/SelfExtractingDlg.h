@@ -84,6 +84,8 @@ protected:
 
     // True while the extraction or the setup thread runs.
     bool IsWorkerRunning() const noexcept;
+    // True once the extraction thread was asked to stop since its last start.
+    bool IsExtractionStopRequested() const { return m_extractThread.IsStopRequested(); }
 
 private:
     static const MessageMapEntry kMessageEntries[];
@@ -91,6 +93,7 @@ private:
     // The names of the questions, as the log gives them.
     static constexpr wchar_t kOverwriteQuestion[] = L"The overwrite question";
     static constexpr wchar_t kPasswordDialog[] = L"The password dialog";
+    static constexpr wchar_t kCancelQuestion[] = L"The cancel question";
     static constexpr wchar_t kDiskFullQuestion[] = L"The disk-full question";
     static constexpr wchar_t kFolderPicker[] = L"The folder picker";
 
@@ -142,9 +145,12 @@ private:
     // The loop ended without EndDialog (WM_QUIT, or the window was destroyed): the workers
     // stop and are waited for, an installation's folder goes, the run fails with its box.
     void AbandonRun();
-    // A question got no answer: the error box, the extraction stops, and whatever ends the
-    // run then, it ends with SFX_E_EXTRACT.
+    // A question got no answer: the extraction stops, then the error box, and whatever ends
+    // the run then, it ends with SFX_E_EXTRACT.
     void FailRunWithoutAnswer();
+    // The error box of a run that fails without an error record; once per run, whatever
+    // ends it after (a window destroyed under the cancel question ends the loop, too).
+    void ShowRunFailed();
     void InitPrettyWindow(double scale);
     void StartExtraction();
     void StartSetup();
@@ -169,6 +175,8 @@ private:
     // Set by FailRunWithoutAnswer and a question whose handler threw: nothing is handed over,
     // and the run's exit code is SFX_E_EXTRACT whatever message ends it.
     bool m_runFailed = false;
+    // ShowRunFailed's box was shown.
+    bool m_runFailedShown = false;
     // The disk-full question chose another folder; read and cleared on WM_EXTRACT_FAILED.
     bool m_retryRequested = false;
 };

@@ -62,12 +62,21 @@ TEST_F(ExtractCallbackTest, SetTotalRefusesTotalsTheDiskCannotHold)
     EXPECT_EQ(kDiskFullResult, m_callback->SetTotal(std::numeric_limits<UInt64>::max()));
 }
 
-TEST_F(ExtractCallbackTest, StopRequestAbortsProgressCalls)
+TEST_F(ExtractCallbackTest, StopRequestAbortsProgressCallsAndAsksNothingMore)
 {
     m_thread.Stop(false);
     EXPECT_EQ(E_ABORT, m_callback->SetTotal(1000));
     const UInt64 completed = 10;
     EXPECT_EQ(E_ABORT, m_callback->SetCompleted(&completed));
+
+    // A run that was asked to stop (its dialog failed, say) must not raise another question.
+    Int32 answer = -1;
+    EXPECT_EQ(E_ABORT, AskOverwrite(answer));
+    jvtlib::UniqueBstr password;
+    EXPECT_EQ(E_ABORT, m_callback->CryptoGetTextPassword(password.put()));
+    NotifyWindow::PumpPending();
+    EXPECT_TRUE(m_window.overwriteQuestions.empty());
+    EXPECT_EQ(0, m_window.passwordRequests);
 }
 
 TEST_F(ExtractCallbackTest, ProgressIsSentInPerMilleOnlyWithATotal)

@@ -15,6 +15,7 @@
 #include <jvtlib/io/SystemErrorText.h>
 #include <jvtlib/localization/MemStringResources.h>
 #include <jvtlib/sys/Handle.h>
+#include <jvtlib/sys/ScopeExit.h>
 #include <jvtlib/text/StringUtils.h>
 #include <jvtlib/ui/BigMessageBox.h>
 
@@ -64,6 +65,8 @@ public:
     int DoMessageBox(const wchar_t* prompt, UINT type, UINT) override
     {
         boxes.push_back({prompt, type});
+        if (onShow)
+            onShow(boxes.back());
         if (throughHook)
             return ShowLoggedMessageBox(prompt, type, 0, UiLevel::Normal, nullptr);
         if (answers.empty())
@@ -76,6 +79,8 @@ public:
     std::vector<ShownBox> boxes;
     std::deque<int> answers;
     bool throughHook = false;
+    // Called with each box before it is answered.
+    std::function<void(const ShownBox&)> onShow;
 };
 
 // The string table of the tests; reading the one key throws, as an exhausted memory would.
@@ -146,6 +151,7 @@ class CTestSelfExtractingDlg : public CSelfExtractingDlg
 {
 public:
     using CSelfExtractingDlg::CSelfExtractingDlg;
+    using CSelfExtractingDlg::IsExtractionStopRequested;
     using CSelfExtractingDlg::IsWorkerRunning;
 
     int m_startCount = 0;
@@ -963,16 +969,45 @@ TEST_F(SelfExtractingDlgTest, QuestionThatCannotBeAskedFailsTheExtractionWithIts
     }
 }
 
-TEST_F(SelfExtractingDlgTest, CancelQuestionThatCannotBeShownFailsTheRunInsteadOfGoingOn)
+TEST_F(SelfExtractingDlgTest, CancelQuestionWithoutAnAnswerStopsTheRunThenFailsItWithOneBox)
 {
-    using jvtlib_test::CreationFailure;
-    for (const CreationFailure failure : {CreationFailure::NoWindow, CreationFailure::Throw})
+    // HandlerThrows: reading the question's text; WindowDestroyed: the box goes with its owner
+    // (the hook's answer then).
+    using Failure = QuestionFailure;
+    const std::wstring question = L"Do you really want to cancel the installation?";
+    const std::wstring runFailed = L"The installation files could not be extracted.";
+    struct Case
     {
-        SCOPED_TRACE(static_cast<int>(failure));
+        const char* name;
+        Failure failure;
+        std::vector<std::wstring> boxes;
+        const wchar_t* logged;
+    };
+    const Case cases[] = {
+        {"no window", Failure::NoWindow, {question, runFailed}, L"4|MessageBox gave no answer: "},
+        {"creation throws", Failure::CreationThrows, {question, runFailed}, L"4|MessageBox gave no answer: "},
+        {"reading its text throws", Failure::HandlerThrows, {runFailed},
+         L"4|The cancel question gave no answer: showing it failed: "},
+        {"the window destroyed under it", Failure::WindowDestroyed, {question, runFailed},
+         L"4|The progress window ended before its run: its window was destroyed without an answer"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
         m_app.boxes.clear();
-        m_app.throughHook = true;
-        jvtlib_test::FailingDialogCreation failing(failure, false);
+        FailingQuestion failing(c.failure);
+        m_app.throughHook = failing.FailsCreation();
+        m_app.answers = {kNoAnswer, IDOK};
+        m_strings.failingKey = c.failure == Failure::HandlerThrows ? L"VerifyCancel" : L"";
         CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+        bool stoppedBeforeTheBox = false;
+        m_app.onShow = [&](const ShownBox& box) {
+            if (box.text == question && c.failure == Failure::WindowDestroyed)
+                ::DestroyWindow(dialog.GetSafeHwnd());
+            if (box.text == runFailed)
+                stoppedBeforeTheBox = dialog.IsExtractionStopRequested();
+        };
+        const jvtlib::ScopeExit forgetDialog([this]() noexcept { m_app.onShow = nullptr; });
         dialog.m_onStart = [&failing](CTestSelfExtractingDlg& self) {
             failing.Arm();
             self.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
@@ -982,16 +1017,24 @@ TEST_F(SelfExtractingDlgTest, CancelQuestionThatCannotBeShownFailsTheRunInsteadO
         };
         sfx_test::LogCapture capture;
 
-        EXPECT_EQ(IDCANCEL, dialog.DoModal());
+        dialog.DoModal();
         EXPECT_EQ(exit_code::kExtractFailed, dialog.GetExitCode()) << "not cancelled (1602): nobody answered";
-        ASSERT_EQ(2u, m_app.boxes.size());
-        EXPECT_EQ(L"Do you really want to cancel the installation?", m_app.boxes[0].text);
-        EXPECT_EQ(L"The installation files could not be extracted.", m_app.boxes[1].text);
-        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes[1].type);
-        EXPECT_EQ(2, failing.Failures()) << "the question, then the error box";
-        ASSERT_EQ(1u, dialog.m_snapshots.size());
-        EXPECT_FALSE(dialog.m_snapshots[0].cancelEnabled) << "the run stops as after Yes";
-        EXPECT_TRUE(capture.Contains(L"4|MessageBox gave no answer: ")) << capture.Text();
+        std::vector<std::wstring> shown;
+        for (const ShownBox& box : m_app.boxes)
+            shown.push_back(box.text);
+        EXPECT_EQ(c.boxes, shown) << "one error box, whatever ends the run after it";
+        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes.back().type);
+        EXPECT_TRUE(stoppedBeforeTheBox) << "under the box the extraction would go on and could ask again";
+        if (failing.FailsCreation())
+        {
+            EXPECT_EQ(2, failing.Failures()) << "the question, then the error box";
+        }
+        if (c.failure != Failure::WindowDestroyed)
+        {
+            ASSERT_EQ(1u, dialog.m_snapshots.size());
+            EXPECT_FALSE(dialog.m_snapshots[0].cancelEnabled) << "the run stops as after Yes";
+        }
+        EXPECT_TRUE(capture.Contains(c.logged)) << capture.Text();
     }
 }
 
