@@ -126,7 +126,7 @@ private:
     };
 
     // Questions and reports (SelfExtractingDlgQuestions.cpp). Without an answer (the box or
-    // picker could not be shown) both give no folder, with the reason logged.
+    // picker could not be shown, a WM_QUIT is pending) both give no folder, with the reason logged.
     bool AskChooseTempDir(std::uint64_t neededSize);
     FolderChoice BrowseExtractFolder(const CString& initialFolder);
     void ShowExtractError(const ExtractError& error);

@@ -98,6 +98,9 @@ bool CSelfExtractingDlg::AskChooseTempDir(std::uint64_t neededSize)
 
 CSelfExtractingDlg::FolderChoice CSelfExtractingDlg::BrowseExtractFolder(const CString& initialFolder)
 {
+    // The picker is the system's dialog, not ours: RunModal's rule is kept here.
+    if (LogNoAnswerIfQuitPending(kFolderPicker))
+        return FolderChoice::Failed;
     CString chosen;
     try
     {
@@ -110,8 +113,10 @@ CSelfExtractingDlg::FolderChoice CSelfExtractingDlg::BrowseExtractFolder(const C
         LogShowingFailed(kFolderPicker);
         return FolderChoice::Failed;
     }
+    // A modal loop that meets WM_QUIT ends and posts it again: an empty result then is no
+    // cancel of the user's.
     if (chosen.empty())
-        return FolderChoice::Cancelled;
+        return LogNoAnswerIfQuitPending(kFolderPicker) ? FolderChoice::Failed : FolderChoice::Cancelled;
     // An installation gets a fresh folder of its own inside the chosen one; the extraction
     // thread creates it.
     m_settings.extractFolder =

@@ -1093,19 +1093,34 @@ TEST_F(SelfExtractingDlgTest, DiskFullQuestionThatCannotBeShownEndsWithTheErrorB
 TEST_F(SelfExtractingDlgTest, FolderPickerThatFailsEndsTheRunAsFailedWhereACancelDoesNot)
 {
     ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    // When the program is asked to end (its picker's own loop would end at the quit message).
+    enum class Quit
+    {
+        None,
+        BeforeTheChoice,
+        WhileThePickerShows,  // and the picker is cancelled
+    };
     struct Case
     {
         const char* name;
         bool diskFull;        // the picker of the disk-full question, else the extract-only choice
         HRESULT pickerFailure;
+        Quit quit;
+        bool pickerShown;
         int expectedExitCode;
         std::size_t expectedBoxes;
-        bool logged;
+        const wchar_t* logged;  // null: the picker logs nothing
     };
     const Case cases[] = {
-        {"extract-only choice cancelled", false, S_OK, 0, 0, false},
-        {"extract-only choice fails", false, E_ACCESSDENIED, exit_code::kExtractFailed, 1, true},
-        {"disk-full choice fails", true, E_ACCESSDENIED, exit_code::kExtractFailed, 2, true},
+        {"extract-only choice cancelled", false, S_OK, Quit::None, true, 0, 0, nullptr},
+        {"extract-only choice fails", false, E_ACCESSDENIED, Quit::None, false, exit_code::kExtractFailed, 1,
+         L"4|The folder picker gave no answer: showing it failed: "},
+        {"disk-full choice fails", true, E_ACCESSDENIED, Quit::None, false, exit_code::kExtractFailed, 2,
+         L"4|The folder picker gave no answer: showing it failed: "},
+        {"extract-only choice with a WM_QUIT pending", false, S_OK, Quit::BeforeTheChoice, false,
+         exit_code::kExtractFailed, 1, L"4|The folder picker gave no answer: a WM_QUIT is pending"},
+        {"extract-only choice cancelled as a WM_QUIT comes", false, S_OK, Quit::WhileThePickerShows, true,
+         exit_code::kExtractFailed, 1, L"4|The folder picker gave no answer: a WM_QUIT is pending"},
     };
     for (const Case& c : cases)
     {
@@ -1120,29 +1135,49 @@ TEST_F(SelfExtractingDlgTest, FolderPickerThatFailsEndsTheRunAsFailedWhereACance
         CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
         dialog.m_folderPickerFailure = c.pickerFailure;
         dialog.m_realStart = !c.diskFull;
-        if (c.diskFull)
-        {
-            dialog.m_onStart = [](CTestSelfExtractingDlg& self) {
-                ExtractError error(ExtractErrorKind::SystemError, 0x80070070, L"");
-                self.SendMessage(WM_EXTRACT_ERROR, reinterpret_cast<WPARAM>(&error));
-                self.PostMessage(WM_EXTRACT_FAILED);
-            };
-        }
-        BoxAnswerer picker([](HWND window) { PressButton(window, IDCANCEL); });
+        dialog.m_onStart = [&c](CTestSelfExtractingDlg& self) {
+            if (c.quit == Quit::BeforeTheChoice)
+                ::PostQuitMessage(0);
+            if (!c.diskFull)
+                return;
+            ExtractError error(ExtractErrorKind::SystemError, 0x80070070, L"");
+            self.SendMessage(WM_EXTRACT_ERROR, reinterpret_cast<WPARAM>(&error));
+            self.PostMessage(WM_EXTRACT_FAILED);
+        };
+        BoxAnswerer picker([&c](HWND window) {
+            if (c.quit == Quit::WhileThePickerShows)
+                ::PostQuitMessage(0);
+            PressButton(window, IDCANCEL);
+        });
+        // A quit message left behind would end the next test's loops.
+        const jvtlib::ScopeExit dropQuit([]() noexcept {
+            MSG quit{};
+            ::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        });
         sfx_test::LogCapture capture;
 
         EXPECT_EQ(IDCANCEL, dialog.DoModal());
-        EXPECT_EQ(c.expectedExitCode, dialog.GetExitCode());
-        EXPECT_EQ(SUCCEEDED(c.pickerFailure), picker.DialogSeen());
-        ASSERT_EQ(c.expectedBoxes, m_app.boxes.size());
-        if (c.expectedBoxes != 0)
+        EXPECT_EQ(c.expectedExitCode, dialog.GetExitCode()) << "only the user's cancel ends with 0";
+        EXPECT_EQ(c.pickerShown, picker.DialogSeen());
+        EXPECT_EQ(c.expectedBoxes, m_app.boxes.size());
+        if (c.expectedBoxes != 0 && !m_app.boxes.empty())
         {
             EXPECT_EQ(0u, m_app.boxes.back().text.find(L"The installation files could not be extracted."))
                 << m_app.boxes.back().text;
             EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes.back().type);
         }
-        EXPECT_EQ(c.logged, capture.Contains(L"4|The folder picker gave no answer: ")) << capture.Text();
+        if (c.logged != nullptr)
+        {
+            EXPECT_TRUE(capture.Contains(c.logged)) << capture.Text();
+        }
+        else
+        {
+            EXPECT_FALSE(capture.Contains(L"4|The folder picker gave no answer: ")) << capture.Text();
+        }
         EXPECT_FALSE(sfx_test::Exists(m_settings.extractFolder)) << "nothing was extracted";
+        // The quit message stays for the program's own end.
+        MSG quit{};
+        EXPECT_EQ(c.quit != Quit::None, ::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE);
     }
     ::CoUninitialize();
 }
