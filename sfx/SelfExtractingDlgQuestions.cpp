@@ -162,7 +162,8 @@ void CSelfExtractingDlg::ShowExtractSuccess()
     box.SetLinkHandler([this](std::wstring& target, std::wstring& shownText) {
         return OnSuccessLinkClicked(target, shownText);
     });
-    box.DoModal();
+    // The files are there whatever ends the box: without an answer it is only logged.
+    RunModal(box, L"The success box");
 }
 
 bool CSelfExtractingDlg::OnSuccessLinkClicked(std::wstring& /*target*/, std::wstring& /*text*/)

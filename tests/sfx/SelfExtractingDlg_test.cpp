@@ -685,6 +685,24 @@ TEST_F(SelfExtractingDlgTest, ExtractOnlySuccessLinksTheFolderAndEndsWithZero)
     }
 }
 
+TEST_F(SelfExtractingDlgTest, SuccessBoxThatCannotBeShownIsLoggedAndTheRunStillEndsWithZero)
+{
+    m_settings.extractOnly = true;
+    jvtlib_test::FailingDialogCreation failing(jvtlib_test::CreationFailure::NoWindow, false);
+    CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+    dialog.m_onStart = [&failing](CTestSelfExtractingDlg& self) {
+        failing.Arm();
+        self.PostMessage(WM_EXTRACT_DONE);
+    };
+    sfx_test::LogCapture capture;
+
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_EQ(0, dialog.GetExitCode()) << "the files were extracted";
+    EXPECT_EQ(1, failing.Failures());
+    EXPECT_TRUE(capture.Contains(L"4|The success box gave no answer: its window could not be created"))
+        << capture.Text();
+}
+
 TEST_F(SelfExtractingDlgTest, SilentExtractOnlyRunEndsWithoutSuccessBox)
 {
     m_settings.extractOnly = true;
