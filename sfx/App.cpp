@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include "MessageBoxHook.h"
+#include "ModalAnswer.h"
 
 #include <jvtlib/text/ExceptionText.h>
 #include <jvtlib/ui/BigMessageBox.h>
@@ -110,7 +111,8 @@ void CApp::ShowCommandLineHelp()
     const CString text = m_strings.GetResString(L"SfxCommandLineHelp");
     jvtlib::CBigMessageBox box(nullptr, caption.c_str(), nullptr, text.c_str(), jvtlib::BigMessageBoxIcon::Information,
                                jvtlib::BigMessageBoxFlags::None);
-    box.DoModal();
+    // The run ends with 0 either way: without an answer the box is only logged.
+    RunModal(box, L"The help box");
 }
 
 void SetAppName(const CString& name)

@@ -1,6 +1,7 @@
 // The culture of the run: which string table is loaded and which language section applies.
 #include "App.h"
 
+#include "ExtractFailedBox.h"
 #include "FallbackStringResourceLoader.h"
 #include "ModalAnswer.h"
 #include "OfferedCultures.h"
@@ -81,7 +82,7 @@ CultureChoice CApp::SelectCulture()
     if (!answer.answered)
     {
         // Nobody chose or cancelled anything: the run fails, in the culture chosen so far.
-        AfxMessageBox(m_strings.GetResString(L"SfxErrorExtract"), MB_ICONERROR);
+        ShowExtractFailedBox(m_strings);
         return CultureChoice::Failed;
     }
     if (answer.result != IDOK)

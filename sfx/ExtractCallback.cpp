@@ -45,21 +45,29 @@ HRESULT Guarded(Body&& body) noexcept
     }
 }
 
-HRESULT OverwriteReplyToAnswer(LRESULT reply, Int32* answer)
+constexpr wchar_t kOverwriteQuestion[] = L"The overwrite question";
+constexpr wchar_t kPasswordQuestion[] = L"The password question";
+
+HRESULT OverwriteAnswerToArchiver(int reply, Int32* answer)
 {
-    const HRESULT failure = FailureOfReply(reply);
-    if (FAILED(failure))
-        return failure;
-    if (reply == static_cast<LRESULT>(OverwriteAnswer::Cancel))
+    switch (static_cast<OverwriteAnswer>(reply))
+    {
+    case OverwriteAnswer::Cancel:
         return E_ABORT;
-    if (reply == static_cast<LRESULT>(OverwriteAnswer::Yes))
+    case OverwriteAnswer::Yes:
         *answer = NOverwriteAnswer::kYes;
-    else if (reply == static_cast<LRESULT>(OverwriteAnswer::YesToAll))
+        break;
+    case OverwriteAnswer::YesToAll:
         *answer = NOverwriteAnswer::kYesToAll;
-    else if (reply == static_cast<LRESULT>(OverwriteAnswer::NoToAll))
+        break;
+    case OverwriteAnswer::NoToAll:
         *answer = NOverwriteAnswer::kNoToAll;
-    else
+        break;
+    case OverwriteAnswer::No:
+    default:
         *answer = NOverwriteAnswer::kNo;
+        break;
+    }
     return S_OK;
 }
 } // namespace
@@ -98,8 +106,13 @@ Z7_COM7F_IMF(MyExtractCallback::AskOverwrite(const wchar_t* existName, const FIL
                                              const UInt64* /*existSize*/, const wchar_t* /*newName*/,
                                              const FILETIME* /*newTime*/, const UInt64* /*newSize*/, Int32* answer))
 {
-    const LRESULT reply = m_thread.SendNotify(WM_ASK_OVERWRITE, 0, reinterpret_cast<LPARAM>(existName));
-    return OverwriteReplyToAnswer(reply, answer);
+    return Guarded([&] {
+        int reply = 0;
+        const HRESULT asked =
+            m_thread.Ask(WM_ASK_OVERWRITE, 0, reinterpret_cast<LPARAM>(existName), kOverwriteQuestion, reply);
+        // Without an answer nothing is overwritten: the extraction fails (or stops) with why.
+        return FAILED(asked) ? asked : OverwriteAnswerToArchiver(reply, answer);
+    });
 }
 
 Z7_COM7F_IMF(MyExtractCallback::PrepareOperation(const wchar_t* name, Int32 isFolder, Int32 /*askExtractMode*/,
@@ -191,14 +204,14 @@ Z7_COM7F_IMF(MyExtractCallback::CryptoGetTextPassword(BSTR* password))
         if (m_password.IsEmpty())
         {
             std::vector<wchar_t> buffer(kPasswordBufferSize, L'\0');
-            const LRESULT reply = m_thread.SendNotify(WM_ASK_PASSWORD, reinterpret_cast<WPARAM>(buffer.data()),
-                                                      static_cast<LPARAM>(buffer.size()));
+            int reply = 0;
+            const HRESULT asked = m_thread.Ask(WM_ASK_PASSWORD, reinterpret_cast<WPARAM>(buffer.data()),
+                                               static_cast<LPARAM>(buffer.size()), kPasswordQuestion, reply);
             buffer.back() = L'\0';
             m_password = buffer.data();
             // A dialog that could not be shown fails the extraction; only a user cancels it.
-            const HRESULT failure = FailureOfReply(reply);
-            if (FAILED(failure))
-                return failure;
+            if (FAILED(asked))
+                return asked;
             if (reply != IDOK)
                 return E_ABORT;
         }

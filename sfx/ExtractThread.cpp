@@ -6,6 +6,7 @@
 #include "ExtractCallback.h"
 #include "ExtractFolder.h"
 #include "ExtractionTimeArchive.h"
+#include "ModalAnswer.h"
 
 #include <mfc/WinThread.h>
 
@@ -98,6 +99,31 @@ LRESULT CExtractThread::SendNotify(UINT message, WPARAM wParam, LPARAM lParam) c
     if (m_notifyWindow == nullptr)
         return 0;
     return ::SendMessageW(m_notifyWindow, message, wParam, lParam);
+}
+
+HRESULT CExtractThread::Ask(UINT question, WPARAM wParam, LPARAM lParam, const wchar_t* what, int& answer) const
+{
+    if (IsStopRequested())
+        return E_ABORT;
+    const LRESULT reply = SendNotify(question, wParam, lParam);
+    if (IsAnswerReply(reply))
+    {
+        answer = AnswerOfReply(reply);
+        return S_OK;
+    }
+    // The dialog has logged why it could not ask.
+    const HRESULT failure = FailureOfReply(reply);
+    if (FAILED(failure))
+        return failure;
+    // SendMessageW's 0 for a window that is none or gone (the dialog's loop may end before the
+    // extraction does), or a reply that says nothing.
+    if (::IsWindow(m_notifyWindow) == FALSE)
+    {
+        LogNoAnswer(what, L"no window took it");
+        return HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE);
+    }
+    LogNoAnswer(what, L"its window replied " + std::to_wstring(reply));
+    return E_FAIL;
 }
 
 UINT CExtractThread::Run()

@@ -52,6 +52,13 @@ protected:
 private:
     friend class MyExtractCallback;
 
+    // Sends a question (WM_ASK_OVERWRITE, WM_ASK_PASSWORD) and waits for the reply. S_OK with
+    // the answer; otherwise why there is none: E_ABORT once a stop was asked for (a stopping
+    // run asks nothing more), the failure that the dialog replied, ERROR_INVALID_WINDOW_HANDLE
+    // when no window took it (there is none, or it is gone), else E_FAIL. The last two are
+    // logged here under the question's name. Extraction thread only.
+    HRESULT Ask(UINT question, WPARAM wParam, LPARAM lParam, const wchar_t* what, int& answer) const;
+
     // The extraction as Run reports it: the posted end message, after the error record.
     void ReportFailure(ExtractError& error);
 

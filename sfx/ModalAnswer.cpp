@@ -59,37 +59,31 @@ HRESULT FailureOfCurrentException() noexcept
 ModalAnswer RunModal(CDialog& dialog, const wchar_t* what)
 {
     ModalAnswer answer;
-    std::wstring why;
-    if (IsQuitPending())
+    // The program is asked to end. The dialog's loop would meet the quit message at once,
+    // after its window was made and perhaps activated: nothing more is shown.
+    if (LogNoAnswerIfQuitPending(what))
     {
-        // The program is asked to end. The dialog's loop would meet the quit message at once,
-        // after its window was made and perhaps activated: nothing more is shown.
         answer.failure = E_FAIL;
-        why = L"a WM_QUIT is pending, so nothing more is shown";
+        return answer;
     }
-    else
+    try
     {
-        try
+        answer.result = dialog.DoModal();
+        if (dialog.GetModalEnd() == ModalEnd::EndDialog)
         {
-            answer.result = dialog.DoModal();
-            if (dialog.GetModalEnd() == ModalEnd::Ended)
-            {
-                answer.answered = true;
-                return answer;
-            }
-            answer.failure = FailureOfModalEnd(dialog);
-            why = DescribeModalEnd(dialog);
+            answer.answered = true;
+            return answer;
         }
-        catch (const std::exception&)
-        {
-            // Taken here, so that a handler that asks never replies what nobody answered
-            // (an exception would reach only the framework, which replies 0).
-            answer.result = kNoAnswer;
-            answer.failure = FailureOfCurrentException();
-            why = L"showing it failed: " + jvtlib::FormatExceptionMessage(0);
-        }
+        answer.failure = FailureOfModalEnd(dialog);
     }
-    LogNoAnswer(what, why);
+    catch (const std::exception&)
+    {
+        // Taken here, so that a handler that asks never replies what nobody answered.
+        answer.result = kNoAnswer;
+        answer.failure = LogShowingFailed(what);
+        return answer;
+    }
+    LogNoAnswer(what, DescribeModalEnd(dialog));
     return answer;
 }
 
@@ -104,11 +98,13 @@ std::wstring DescribeModalEnd(const CDialog& dialog)
             return L"its window could not be created (the system reported no error)";
         return L"its window could not be created: " + jvtlib::FormatErrorText(error);
     }
+    case ModalEnd::Running:
+        return L"its message loop has not ended";
     case ModalEnd::Quit:
         return L"WM_QUIT ended its message loop";
     case ModalEnd::Destroyed:
         return L"its window was destroyed without an answer";
-    case ModalEnd::Ended:
+    case ModalEnd::EndDialog:
     default:
         return L"it was answered";
     }
@@ -117,4 +113,19 @@ std::wstring DescribeModalEnd(const CDialog& dialog)
 void LogNoAnswer(const wchar_t* what, const std::wstring& why)
 {
     BOOST_LOG_SEV(CommonSetupLogger::get(), jvtlib::Severity::Error) << what << L" gave no answer: " << why;
+}
+
+bool LogNoAnswerIfQuitPending(const wchar_t* what)
+{
+    if (!IsQuitPending())
+        return false;
+    LogNoAnswer(what, L"a WM_QUIT is pending, so nothing more is shown");
+    return true;
+}
+
+HRESULT LogShowingFailed(const wchar_t* what)
+{
+    const HRESULT failure = FailureOfCurrentException();
+    LogNoAnswer(what, L"showing it failed: " + jvtlib::FormatExceptionMessage(0));
+    return failure;
 }

@@ -35,3 +35,12 @@ std::wstring DescribeModalEnd(const CDialog& dialog);
 
 // Logs as an error that the named dialog or box gave no answer, and why.
 void LogNoAnswer(const wchar_t* what, const std::wstring& why);
+
+// While a WM_QUIT is pending, nothing more is shown: logs that the named dialog, box or picker
+// gave no answer for that reason and returns true. Call on the thread whose loop it is.
+bool LogNoAnswerIfQuitPending(const wchar_t* what);
+
+// Call inside a catch block: logs that the named dialog or question gave no answer because
+// showing it threw, and returns the failure as a worker reports it (E_OUTOFMEMORY, the
+// system's error, else E_FAIL; never S_OK or E_ABORT, which would read as an answer or a cancel).
+HRESULT LogShowingFailed(const wchar_t* what);

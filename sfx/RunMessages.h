@@ -29,16 +29,28 @@ enum RunMessage : UINT
     // The handler replies at once.
     WM_EXTRACT_PROGRESS = WM_APP + 8,
     // Sent by the extraction callback. lParam: const wchar_t* path of the existing file,
-    // valid during the handler. Reply: an OverwriteAnswer, or a FailureReply when the question
-    // could not be asked.
+    // valid during the handler. Reply: AnswerReply of an OverwriteAnswer, or a FailureReply
+    // when the question could not be asked.
     WM_ASK_OVERWRITE = WM_APP + 9,
     // Posted by the extraction thread before it deletes the extraction folder. wParam, lParam 0.
     WM_EXTRACT_CLEANUP = WM_APP + 10,
     // Sent by the extraction callback. wParam: wchar_t* buffer; lParam: its size in characters
-    // (kPasswordBufferSize). Reply: IDOK when a password was copied into the buffer, IDCANCEL
-    // when the user gave none, a FailureReply when the dialog could not be shown.
+    // (kPasswordBufferSize). Reply: AnswerReply(IDOK) when a password was copied into the
+    // buffer, AnswerReply(IDCANCEL) when the user gave none, a FailureReply when the dialog
+    // could not be shown.
     WM_ASK_PASSWORD = WM_APP + 11,
 };
+
+// A question's reply carries this flag with the answer (in the low word). SendMessageW gives 0
+// when no window took the message, and the framework replies 0 for a handler that threw; 0 is
+// also OverwriteAnswer::Yes. So a reply without the flag is no answer, whatever its value.
+constexpr LRESULT kAnsweredReply = 0x10000;
+constexpr LRESULT kAnswerMask = 0xFFFF;
+
+inline LRESULT AnswerReply(int answer) noexcept
+{
+    return kAnsweredReply | (static_cast<LRESULT>(answer) & kAnswerMask);
+}
 
 // The reply to a question that could not be asked: the failure, a negative HRESULT, apart
 // from every answer. The extraction then fails with it; it does not cancel.
@@ -47,7 +59,17 @@ inline LRESULT FailureReply(HRESULT failure) noexcept
     return static_cast<LRESULT>(failure);
 }
 
-// The failure that a reply carries; S_OK for an answer.
+// Whether the reply is an answer, and which.
+inline bool IsAnswerReply(LRESULT reply) noexcept
+{
+    return (reply & ~kAnswerMask) == kAnsweredReply;
+}
+inline int AnswerOfReply(LRESULT reply) noexcept
+{
+    return static_cast<int>(reply & kAnswerMask);
+}
+
+// The failure that a reply carries; S_OK for an answer or a reply that is neither.
 inline HRESULT FailureOfReply(LRESULT reply) noexcept
 {
     return reply < 0 ? static_cast<HRESULT>(reply) : S_OK;

@@ -1,8 +1,8 @@
 #include "SelfExtractingDlg.h"
 
 #include "EnterPasswordDlg.h"
+#include "ExtractFailedBox.h"
 #include "ExtractFolder.h"
-#include "ModalAnswer.h"
 #include "ProgressTitle.h"
 #include "SetupCommandLine.h"
 #include "WindowIcons.h"
@@ -91,6 +91,22 @@ RECT GetClientRectOf(const CWnd& dialog, HWND control)
 
 } // namespace
 
+template <LRESULT (CSelfExtractingDlg::*Handler)(WPARAM, LPARAM), const wchar_t* What>
+bool CSelfExtractingDlg::Question(CWnd& dialog, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    auto& self = static_cast<CSelfExtractingDlg&>(dialog);
+    try
+    {
+        result = (self.*Handler)(wParam, lParam);
+    }
+    catch (const std::exception&)
+    {
+        self.m_runFailed = true;
+        result = FailureReply(LogShowingFailed(What));
+    }
+    return true;
+}
+
 const MessageMapEntry CSelfExtractingDlg::kMessageEntries[] = {
     MessageEntry(WM_WINDOWPOSCHANGED, &crack::WindowPosChanged<&CSelfExtractingDlg::OnWindowPosChanged>),
     MessageEntry(WM_START_EXTRACT, &crack::Message<&CSelfExtractingDlg::OnStartExtraction>),
@@ -101,9 +117,9 @@ const MessageMapEntry CSelfExtractingDlg::kMessageEntries[] = {
     MessageEntry(WM_EXTRACT_FAILED, &crack::Message<&CSelfExtractingDlg::OnExtractionEnded>),
     MessageEntry(WM_EXTRACT_ERROR, &crack::Message<&CSelfExtractingDlg::OnExtractionError>),
     MessageEntry(WM_EXTRACT_PROGRESS, &crack::Message<&CSelfExtractingDlg::OnExtractProgress>),
-    MessageEntry(WM_ASK_OVERWRITE, &crack::Message<&CSelfExtractingDlg::OnAskOverwrite>),
+    MessageEntry(WM_ASK_OVERWRITE, &Question<&CSelfExtractingDlg::OnAskOverwrite, kOverwriteQuestion>),
     MessageEntry(WM_EXTRACT_CLEANUP, &crack::Message<&CSelfExtractingDlg::OnDeletingTempFiles>),
-    MessageEntry(WM_ASK_PASSWORD, &crack::Message<&CSelfExtractingDlg::OnAskPassword>),
+    MessageEntry(WM_ASK_PASSWORD, &Question<&CSelfExtractingDlg::OnAskPassword, kPasswordDialog>),
     RegisteredMessageEntry(&g_taskbarButtonCreatedMessage,
                            &crack::Message<&CSelfExtractingDlg::OnTaskbarButtonCreated>),
 };
@@ -146,11 +162,12 @@ INT_PTR CSelfExtractingDlg::DoModal()
     case ModalEnd::NotCreated:
         ReportNoWindow();
         break;
+    case ModalEnd::Running:
     case ModalEnd::Quit:
     case ModalEnd::Destroyed:
         AbandonRun();
         break;
-    case ModalEnd::Ended:
+    case ModalEnd::EndDialog:
         break;
     }
     if (m_runFailed)
@@ -171,7 +188,7 @@ void CSelfExtractingDlg::ReportNoWindow()
     LogFailure(L"The progress window could not be shown: " + DescribeModalEnd(*this));
     // Nothing ran: a script must not read the run as a success.
     m_exitCode = exit_code::kExtractFailed;
-    AfxMessageBox(GetText(L"SfxErrorExtract"), MB_ICONERROR);
+    ShowRunFailed();
 }
 
 void CSelfExtractingDlg::AbandonRun()
@@ -188,15 +205,24 @@ void CSelfExtractingDlg::AbandonRun()
     m_exitCode = exit_code::kExtractFailed;
     // After WM_QUIT the hook shows nothing any more (RunModal): its log is all that remains
     // of the box.
-    AfxMessageBox(GetText(L"SfxErrorExtract"), MB_ICONERROR);
+    ShowRunFailed();
 }
 
 void CSelfExtractingDlg::FailRunWithoutAnswer()
 {
     m_runFailed = true;
-    AfxMessageBox(GetText(L"SfxErrorExtract"), MB_ICONERROR);
+    // Before the box: under it the extraction would go on, and could ask another question.
     m_extractThread.Stop(false);
     CButton(GetDlgItem(IDCANCEL)).EnableWindow(FALSE);
+    ShowRunFailed();
+}
+
+void CSelfExtractingDlg::ShowRunFailed()
+{
+    if (m_runFailedShown)
+        return;
+    m_runFailedShown = true;
+    ShowExtractFailedBox(*m_strings);
 }
 
 bool CSelfExtractingDlg::IsWorkerRunning() const noexcept
@@ -297,7 +323,7 @@ LRESULT CSelfExtractingDlg::OnStartExtraction(WPARAM, LPARAM)
             EndDialog(IDCANCEL);  // the exit code stays 0
             return 0;
         case FolderChoice::Failed:
-            AfxMessageBox(GetText(L"SfxErrorExtract"), MB_ICONERROR);
+            ShowRunFailed();
             EndRun(exit_code::kExtractFailed, IDCANCEL);
             return 0;
         case FolderChoice::Chosen:
@@ -332,21 +358,29 @@ LRESULT CSelfExtractingDlg::OnExtractProgress(WPARAM, LPARAM perMille)
 
 LRESULT CSelfExtractingDlg::OnAskPassword(WPARAM buffer, LPARAM bufferSize)
 {
-    CEnterPasswordDlg dialog(this);
-    const ModalAnswer answer = RunModal(dialog, L"The password dialog");
+    std::wstring password;
+    const ModalAnswer answer = AskPassword(password);
     // The extraction fails with the reason, which its error box then shows.
     if (!answer.answered)
         return FailureReply(answer.failure);
     if (answer.result == IDOK && buffer != 0 && bufferSize > 0)
     {
         // A longer password is cut to the buffer, terminator included.
-        const std::wstring password = dialog.GetPassword();
         const std::size_t length = std::min(password.size(), static_cast<std::size_t>(bufferSize) - 1);
         auto* target = reinterpret_cast<wchar_t*>(buffer);
         std::copy_n(password.begin(), length, target);
         target[length] = L'\0';
     }
-    return answer.result;
+    return AnswerReply(static_cast<int>(answer.result));
+}
+
+ModalAnswer CSelfExtractingDlg::AskPassword(std::wstring& password)
+{
+    CEnterPasswordDlg dialog(this);
+    const ModalAnswer answer = RunModal(dialog, kPasswordDialog);
+    if (answer.answered && answer.result == IDOK)
+        password = dialog.GetPassword();
+    return answer;
 }
 
 LRESULT CSelfExtractingDlg::OnExtractionError(WPARAM error, LPARAM)
@@ -507,10 +541,18 @@ LRESULT CSelfExtractingDlg::OnTaskbarButtonCreated(WPARAM, LPARAM)
 
 void CSelfExtractingDlg::OnCancel()
 {
-    const int answer = AfxMessageBox(GetText(L"VerifyCancel"), MB_YESNO | MB_ICONQUESTION);
+    int answer = kNoAnswer;
+    try
+    {
+        answer = AfxMessageBox(GetText(L"VerifyCancel"), MB_YESNO | MB_ICONQUESTION);
+    }
+    catch (const std::exception&)
+    {
+        LogShowingFailed(kCancelQuestion);
+    }
     if (answer == kNoAnswer)
     {
-        // The hook has logged why. Nobody decided: the run is not cancelled, it fails.
+        // Logged, by the hook or above. Nobody decided: the run is not cancelled, it fails.
         FailRunWithoutAnswer();
         return;
     }

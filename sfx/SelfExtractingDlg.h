@@ -8,6 +8,7 @@
 // Owns its settings copy, the extraction parameters, both worker threads, the large icon,
 // the taskbar list and the bold font. The string table is borrowed and must outlive it.
 #include "ExtractThread.h"
+#include "ModalAnswer.h"
 #include "RunMessages.h"
 #include "SetupThread.h"
 #include "SfxSettings.h"
@@ -77,12 +78,30 @@ protected:
     // The folder picker: the chosen folder, empty after a cancel; throws when it could not
     // be shown. Virtual so that a test can make it fail.
     virtual CString ShowFolderPicker(const CString& initialFolder, const CString& title);
+    // The password dialog: how it ended, and after OK the text entered. Virtual so that a
+    // test can make reading the text fail.
+    virtual ModalAnswer AskPassword(std::wstring& password);
 
     // True while the extraction or the setup thread runs.
     bool IsWorkerRunning() const noexcept;
+    // True once the extraction thread was asked to stop since its last start.
+    bool IsExtractionStopRequested() const { return m_extractThread.IsStopRequested(); }
 
 private:
     static const MessageMapEntry kMessageEntries[];
+
+    // The names of the questions, as the log gives them.
+    static constexpr wchar_t kOverwriteQuestion[] = L"The overwrite question";
+    static constexpr wchar_t kPasswordDialog[] = L"The password dialog";
+    static constexpr wchar_t kCancelQuestion[] = L"The cancel question";
+    static constexpr wchar_t kDiskFullQuestion[] = L"The disk-full question";
+    static constexpr wchar_t kFolderPicker[] = L"The folder picker";
+
+    // The entry of a question that the extraction thread sends and waits for. An exception
+    // from the handler is no answer: the reply is its failure, logged under the question's
+    // name, and the run fails (the framework would reply 0 and show a box of its own).
+    template <LRESULT (CSelfExtractingDlg::*Handler)(WPARAM, LPARAM), const wchar_t* What>
+    static bool Question(CWnd& dialog, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     // Message handlers, in the order of the run.
     void OnWindowPosChanged(WINDOWPOS* position);
@@ -106,7 +125,8 @@ private:
         Failed,  // the picker could not be shown; logged
     };
 
-    // Questions and reports (SelfExtractingDlgQuestions.cpp).
+    // Questions and reports (SelfExtractingDlgQuestions.cpp). Without an answer (the box or
+    // picker could not be shown, a WM_QUIT is pending) both give no folder, with the reason logged.
     bool AskChooseTempDir(std::uint64_t neededSize);
     FolderChoice BrowseExtractFolder(const CString& initialFolder);
     void ShowExtractError(const ExtractError& error);
@@ -125,9 +145,12 @@ private:
     // The loop ended without EndDialog (WM_QUIT, or the window was destroyed): the workers
     // stop and are waited for, an installation's folder goes, the run fails with its box.
     void AbandonRun();
-    // A question got no answer: the error box, the extraction stops, and whatever ends the
-    // run then, it ends with SFX_E_EXTRACT.
+    // A question got no answer: the extraction stops, then the error box, and whatever ends
+    // the run then, it ends with SFX_E_EXTRACT.
     void FailRunWithoutAnswer();
+    // The error box of a run that fails without an error record; once per run, whatever
+    // ends it after (a window destroyed under the cancel question ends the loop, too).
+    void ShowRunFailed();
     void InitPrettyWindow(double scale);
     void StartExtraction();
     void StartSetup();
@@ -149,9 +172,11 @@ private:
     CStatic m_iconControl;
     CFont m_boldFont;
     bool m_startPosted = false;
-    // Set by FailRunWithoutAnswer: nothing is handed over, and the run's exit code is
-    // SFX_E_EXTRACT whatever message ends it.
+    // Set by FailRunWithoutAnswer and a question whose handler threw: nothing is handed over,
+    // and the run's exit code is SFX_E_EXTRACT whatever message ends it.
     bool m_runFailed = false;
+    // ShowRunFailed's box was shown.
+    bool m_runFailedShown = false;
     // The disk-full question chose another folder; read and cleared on WM_EXTRACT_FAILED.
     bool m_retryRequested = false;
 };

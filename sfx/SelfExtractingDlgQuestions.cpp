@@ -45,9 +45,9 @@ LRESULT CSelfExtractingDlg::OnAskOverwrite(WPARAM, LPARAM existingPath)
 {
     // Outside extract-only mode the existing file stays and the item is skipped.
     if (!m_settings.extractOnly)
-        return static_cast<LRESULT>(OverwriteAnswer::No);
+        return AnswerReply(static_cast<int>(OverwriteAnswer::No));
     if (m_settings.uiLevel == UiLevel::Silent)
-        return static_cast<LRESULT>(m_settings.overwriteAnswer);
+        return AnswerReply(static_cast<int>(m_settings.overwriteAnswer));
 
     // Shown directly: the hook would drop a question below UiLevel::Normal.
     SetProgressState(PBST_PAUSED);
@@ -60,49 +60,63 @@ LRESULT CSelfExtractingDlg::OnAskOverwrite(WPARAM, LPARAM existingPath)
     box.AddButton(kOverwriteAllButton, GetText(L"OverwriteAllButton"), false);
     box.AddButton(kCancelOverwriteButton, GetText(L"Cancel"), true);
     // Esc and the close box cancel as the Cancel button does.
-    const ModalAnswer answer = RunModal(box, L"The overwrite question");
+    const ModalAnswer answer = RunModal(box, kOverwriteQuestion);
     SetProgressState(PBST_NORMAL);
     // The extraction fails with the reason, which its error box then shows.
     if (!answer.answered)
         return FailureReply(answer.failure);
     const bool overwrite = answer.result == kOverwriteAllButton;
-    return static_cast<LRESULT>(overwrite ? OverwriteAnswer::YesToAll : OverwriteAnswer::Cancel);
+    return AnswerReply(static_cast<int>(overwrite ? OverwriteAnswer::YesToAll : OverwriteAnswer::Cancel));
 }
 
 bool CSelfExtractingDlg::AskChooseTempDir(std::uint64_t neededSize)
 {
-    CString defaultFolder;
-    if (!jvtlib::FindDriveWithMostFreeSpace(&defaultFolder, nullptr))
-        defaultFolder = jvtlib::GetSpecialFolderPath(CSIDL_PERSONAL, TRUE);
+    try
+    {
+        CString defaultFolder;
+        if (!jvtlib::FindDriveWithMostFreeSpace(&defaultFolder, nullptr))
+            defaultFolder = jvtlib::GetSpecialFolderPath(CSIDL_PERSONAL, TRUE);
 
-    const std::vector<CString> unitNames = {GetText(L"KiB"), GetText(L"MiB"), GetText(L"GiB"), GetText(L"TiB")};
-    const CString sizeText = jvtlib::FormatByteSize(neededSize, unitNames);
-    const CString message = jvtlib::FormatString(GetText(L"ChooseTempDir").c_str(), sizeText.c_str());
-    // Through the hook: below UiLevel::Normal it is skipped and answers 0; a box that could not
-    // be shown answers kNoAnswer, and the hook has logged why. Without another folder the run
-    // ends with its error box either way.
-    if (AfxMessageBox(message, MB_OK) != IDOK)
+        const std::vector<CString> unitNames = {GetText(L"KiB"), GetText(L"MiB"), GetText(L"GiB"),
+                                                GetText(L"TiB")};
+        const CString sizeText = jvtlib::FormatByteSize(neededSize, unitNames);
+        const CString message = jvtlib::FormatString(GetText(L"ChooseTempDir").c_str(), sizeText.c_str());
+        // Through the hook: below UiLevel::Normal it is skipped and answers 0; a box that could
+        // not be shown answers kNoAnswer, and the hook has logged why. Without another folder
+        // the run ends with its error box either way.
+        if (AfxMessageBox(message, MB_OK) != IDOK)
+            return false;
+        // The user declines by cancelling the picker; a picker that failed has logged why.
+        return BrowseExtractFolder(defaultFolder) == FolderChoice::Chosen;
+    }
+    catch (const std::exception&)
+    {
+        LogShowingFailed(kDiskFullQuestion);
         return false;
-    // The user declines by cancelling the picker; a picker that failed has logged why.
-    return BrowseExtractFolder(defaultFolder) == FolderChoice::Chosen;
+    }
 }
 
 CSelfExtractingDlg::FolderChoice CSelfExtractingDlg::BrowseExtractFolder(const CString& initialFolder)
 {
-    const CString title = ComposeFolderPickerTitle(GetText(L"SelectTargetDirAppTitle"), m_settings.productName,
-                                                   GetText(L"SelectTargetDir"));
+    // The picker is the system's dialog, not ours: RunModal's rule is kept here.
+    if (LogNoAnswerIfQuitPending(kFolderPicker))
+        return FolderChoice::Failed;
     CString chosen;
     try
     {
+        const CString title = ComposeFolderPickerTitle(GetText(L"SelectTargetDirAppTitle"),
+                                                       m_settings.productName, GetText(L"SelectTargetDir"));
         chosen = ShowFolderPicker(initialFolder, title);
     }
     catch (const std::exception&)
     {
-        LogNoAnswer(L"The folder picker", jvtlib::FormatExceptionMessage(0));
+        LogShowingFailed(kFolderPicker);
         return FolderChoice::Failed;
     }
+    // A modal loop that meets WM_QUIT ends and posts it again: an empty result then is no
+    // cancel of the user's.
     if (chosen.empty())
-        return FolderChoice::Cancelled;
+        return LogNoAnswerIfQuitPending(kFolderPicker) ? FolderChoice::Failed : FolderChoice::Cancelled;
     // An installation gets a fresh folder of its own inside the chosen one; the extraction
     // thread creates it.
     m_settings.extractFolder =
@@ -148,7 +162,8 @@ void CSelfExtractingDlg::ShowExtractSuccess()
     box.SetLinkHandler([this](std::wstring& target, std::wstring& shownText) {
         return OnSuccessLinkClicked(target, shownText);
     });
-    box.DoModal();
+    // The files are there whatever ends the box: without an answer it is only logged.
+    RunModal(box, L"The success box");
 }
 
 bool CSelfExtractingDlg::OnSuccessLinkClicked(std::wstring& /*target*/, std::wstring& /*text*/)

@@ -113,7 +113,7 @@ BOOL CDialog::CreateFromTemplate(HWND parent)
         m_createError = createError;
         return FALSE;
     }
-    m_modalEnd = ModalEnd::Ended;
+    m_modalEnd = ModalEnd::Running;
     return TRUE;
 }
 
@@ -129,21 +129,31 @@ INT_PTR CDialog::DoModal()
     const bool disableParent = parent != nullptr && ::IsWindowEnabled(parent);
     if (disableParent)
         ::EnableWindow(parent, FALSE);
-
-    INT_PTR result = -1;
-    if (CreateFromTemplate(parent))
+    // Ends the run on every way out: a creation or a loop that throws would otherwise leave
+    // the owner disabled for the rest of the program.
+    struct ModalRun
     {
-        result = RunModalLoop(MLF_SHOWONIDLE);
-        if (m_hWnd != nullptr)
-            SetWindowPos(nullptr, 0, 0, 0, 0,
-                         SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
-    }
-    if (disableParent)
-        ::EnableWindow(parent, TRUE);
-    if (parent != nullptr && m_hWnd != nullptr && ::GetActiveWindow() == m_hWnd)
-        ::SetActiveWindow(parent);
+        CDialog& dialog;
+        HWND owner;
+        bool ownerDisabled;
+        ~ModalRun() { dialog.EndModalRun(owner, ownerDisabled); }
+    } const run{*this, parent, disableParent};
+
+    if (!CreateFromTemplate(parent))
+        return -1;
+    return RunModalLoop(MLF_SHOWONIDLE);
+}
+
+void CDialog::EndModalRun(HWND owner, bool ownerDisabled) noexcept
+{
+    if (m_hWnd != nullptr)
+        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+    // Before the window goes: only an enabled owner is activated in its place.
+    if (ownerDisabled)
+        ::EnableWindow(owner, TRUE);
+    if (owner != nullptr && m_hWnd != nullptr && ::GetActiveWindow() == m_hWnd)
+        ::SetActiveWindow(owner);
     DestroyWindow();
-    return result;
 }
 
 BOOL CDialog::Create(UINT templateId, CWnd* parent)
@@ -159,6 +169,7 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
 int CDialog::RunModalLoop(DWORD flags)
 {
     m_inModalLoop = true;
+    m_modalEnd = ModalEnd::Running;
     bool showPending = (flags & MLF_SHOWONIDLE) != 0;
     bool quit = false;
     MSG message;
@@ -189,12 +200,16 @@ int CDialog::RunModalLoop(DWORD flags)
     }
     m_inModalLoop = false;
     // An EndDialog from a message sent while GetMessageW waited still gives its result.
-    m_modalEnd = m_endRequested ? ModalEnd::Ended : quit ? ModalEnd::Quit : ModalEnd::Destroyed;
+    m_modalEnd = m_endRequested ? ModalEnd::EndDialog : quit ? ModalEnd::Quit : ModalEnd::Destroyed;
     return m_modalResult;
 }
 
 void CDialog::EndDialog(int result)
 {
+    // The window's destruction has ended the loop already, or will: an EndDialog after it
+    // (from the handler that destroyed it, say) must not turn that into an answer.
+    if (m_hWnd == nullptr)
+        return;
     m_modalResult = result;
     m_endRequested = true;
     // EndDialog may run inside a message sent from another thread, which GetMessageW

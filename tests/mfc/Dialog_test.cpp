@@ -28,6 +28,10 @@ constexpr UINT kThrowMessage = WM_APP + 22;
 constexpr UINT kRecordRectMessage = WM_APP + 23;
 // Destroys the window without EndDialog (derived class entry).
 constexpr UINT kDestroyMessage = WM_APP + 24;
+// Destroys the window, then calls EndDialog with wParam (derived class entry).
+constexpr UINT kDestroyThenEndMessage = WM_APP + 25;
+// Throws from the modal loop itself, before the message is dispatched (derived class).
+constexpr UINT kThrowInLoopMessage = WM_APP + 26;
 constexpr DWORD kLoopTimeoutMs = 10000;
 
 struct ShownBox
@@ -70,7 +74,7 @@ public:
 class CBaseTestDlg : public CDialog
 {
 public:
-    CBaseTestDlg() noexcept : CDialog(IDD_MFC_TEST_DIALOG) {}
+    explicit CBaseTestDlg(CWnd* parent = nullptr) noexcept : CDialog(IDD_MFC_TEST_DIALOG, parent) {}
 
     bool m_visibleAtEnd = false;
     RECT m_recordedRect{};
@@ -107,6 +111,8 @@ const MessageMap CBaseTestDlg::kMessageMap = {&CDialog::kMessageMap, kMessageEnt
 class CTestDlg : public CBaseTestDlg
 {
 public:
+    using CBaseTestDlg::CBaseTestDlg;
+
     CString m_text;
     bool m_bindMissingControl = false;
     // Runs at the end of OnInitDialog, with the window in place.
@@ -119,6 +125,13 @@ protected:
         if (m_onInit)
             m_onInit(*this);
         return TRUE;
+    }
+
+    BOOL PreTranslateMessage(MSG* message) override
+    {
+        if (message->message == kThrowInLoopMessage)
+            throw std::runtime_error("The loop failed");
+        return CBaseTestDlg::PreTranslateMessage(message);
     }
 
     void DoDataExchange(CDataExchange* exchange) override
@@ -142,6 +155,12 @@ private:
         ::DestroyWindow(m_hWnd);
         return 0;
     }
+    LRESULT OnDestroyThenEnd(WPARAM wParam, LPARAM)
+    {
+        ::DestroyWindow(m_hWnd);
+        EndDialog(static_cast<int>(wParam));
+        return 0;
+    }
 
     CWnd m_missing;
 };
@@ -150,6 +169,7 @@ const MessageMapEntry CTestDlg::kMessageEntries[] = {
     MessageEntry(kEchoMessage, &crack::Message<&CTestDlg::OnEchoTwice>),
     MessageEntry(kThrowMessage, &crack::Message<&CTestDlg::OnThrow>),
     MessageEntry(kDestroyMessage, &crack::Message<&CTestDlg::OnDestroy>),
+    MessageEntry(kDestroyThenEndMessage, &crack::Message<&CTestDlg::OnDestroyThenEnd>),
 };
 const MessageMap CTestDlg::kMessageMap = {&CBaseTestDlg::kMessageMap, kMessageEntries,
                                           std::size(kMessageEntries)};
@@ -234,11 +254,14 @@ TEST_F(DialogTest, ModalRunSaysWhetherEndDialogGaveItsResultAndWhyNot)
     };
     const Case cases[] = {
         {"a button", false, [](CTestDlg& self) { self.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED)); },
-         IDCANCEL, ModalEnd::Ended, 0},
+         IDCANCEL, ModalEnd::EndDialog, 0},
         {"not created", true, nullptr, -1, ModalEnd::NotCreated, jvtlib_test::MissingClassError()},
         {"WM_QUIT", false, [](CTestDlg&) { ::PostQuitMessage(3); }, -1, ModalEnd::Quit, 0},
         {"destroyed without EndDialog", false, [](CTestDlg& self) { self.PostMessage(kDestroyMessage); }, -1,
          ModalEnd::Destroyed, 0},
+        // The window was gone before EndDialog came: nobody answered it.
+        {"destroyed, then EndDialog", false, [](CTestDlg& self) { self.PostMessage(kDestroyThenEndMessage, IDOK); },
+         -1, ModalEnd::Destroyed, 0},
     };
     for (const Case& c : cases)
     {
@@ -269,6 +292,50 @@ TEST_F(DialogTest, ModalRunSaysWhetherEndDialogGaveItsResultAndWhyNot)
     EXPECT_FALSE(modeless.Create(IDD_MFC_TEST_DIALOG));
     EXPECT_EQ(ModalEnd::NotCreated, modeless.GetModalEnd());
     EXPECT_EQ(jvtlib_test::MissingClassError(), modeless.GetCreateError());
+}
+
+TEST_F(DialogTest, OwnerIsEnabledAgainHoweverTheModalRunEnds)
+{
+    HWND ownerWindow =
+        ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, ownerWindow);
+    CWnd owner(ownerWindow);
+    struct Case
+    {
+        const char* name;
+        bool failCreation;  // making the window throws, as an exhausted memory would
+        UINT message;       // posted once the dialog is initialised
+        bool throws;
+    };
+    const Case cases[] = {
+        {"a button", false, kEndMessage, false},
+        {"the creation throws", true, 0, true},
+        {"the loop throws", false, kThrowInLoopMessage, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTestDlg dialog(&owner);
+        bool ownerEnabledWhileUp = true;
+        dialog.m_onInit = [&](CTestDlg& self) {
+            ownerEnabledWhileUp = ::IsWindowEnabled(ownerWindow) != FALSE;
+            self.PostMessage(c.message, IDOK);
+        };
+        const jvtlib_test::FailingDialogCreation failing(jvtlib_test::CreationFailure::Throw, c.failCreation);
+
+        if (c.throws)
+        {
+            EXPECT_ANY_THROW(dialog.DoModal());
+        }
+        else
+        {
+            EXPECT_EQ(IDOK, dialog.DoModal());
+            EXPECT_FALSE(ownerEnabledWhileUp) << "nothing reaches the owner while the dialog is up";
+        }
+        EXPECT_TRUE(::IsWindowEnabled(ownerWindow)) << "an owner left disabled takes no input any more";
+        EXPECT_EQ(nullptr, dialog.GetSafeHwnd()) << "the window went with the run";
+    }
+    ::DestroyWindow(ownerWindow);
 }
 
 TEST_F(DialogTest, WindowDestroyedInsideAMessageSentFromAnotherThreadEndsTheLoop)

@@ -1,5 +1,8 @@
 #include "App.h"
 
+#include "LogCapture.h"
+#include "support/FailingDialogCreation.h"
+
 #include <jvtlib/io/Paths.h>
 
 #include <gtest/gtest.h>
@@ -121,4 +124,17 @@ TEST(CommandLine, ParseOverwriteAnswerExactAndIgnoringCase)
     EXPECT_FALSE(ParseOverwriteAnswer(L"", answer, false));
     EXPECT_EQ(OverwriteAnswer::Cancel, answer);
 }
+
+TEST(CommandLine, HelpBoxThatCannotBeShownIsLogged)
+{
+    CApp app;
+    ASSERT_TRUE(app.SetCulture(L""));
+    const jvtlib_test::FailingDialogCreation failing(jvtlib_test::CreationFailure::NoWindow);
+    sfx_test::LogCapture capture;
+
+    app.ShowCommandLineHelp();
+    EXPECT_EQ(1, failing.Failures());
+    EXPECT_TRUE(capture.Contains(L"4|The help box gave no answer: its window could not be created")) << capture.Text();
+}
+
 } // namespace

@@ -3,12 +3,12 @@
 #include "LogCapture.h"
 #include "support/DialogActivationHook.h"
 #include "support/FailingDialogCreation.h"
+#include "support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
 
-#include <functional>
 #include <string>
 
 namespace
@@ -100,11 +100,6 @@ TEST(Culture, PackageWithLanguagesRunsInTheRequestedOrFirstOfThem)
     EXPECT_EQ(L"fr-FR", none.app.m_currentCulture);
 }
 
-void Press(HWND dialog, int id)
-{
-    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-}
-
 TEST(Culture, LanguageDialogChoosesOrCancelsOnlyByItsButtonsKeysAndCloseBox)
 {
     const INITCOMMONCONTROLSEX controls = {sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
@@ -112,21 +107,21 @@ TEST(Culture, LanguageDialogChoosesOrCancelsOnlyByItsButtonsKeysAndCloseBox)
     struct Case
     {
         const char* name;
-        std::function<void(HWND)> answer;
+        int answer;
         CultureChoice expected;
     };
     const Case cases[] = {
-        {"OK", [](HWND dialog) { Press(dialog, IDOK); }, CultureChoice::Chosen},
-        {"Cancel", [](HWND dialog) { Press(dialog, IDCANCEL); }, CultureChoice::Cancelled},
-        {"Escape", [](HWND dialog) { ::PostMessageW(dialog, WM_KEYDOWN, VK_ESCAPE, 0); }, CultureChoice::Cancelled},
-        {"close box", [](HWND dialog) { ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); },
-         CultureChoice::Cancelled},
+        {"OK", IDOK, CultureChoice::Chosen},
+        {"Cancel", IDCANCEL, CultureChoice::Cancelled},
+        {"Escape", jvtlib_test::kEscapeKey, CultureChoice::Cancelled},
+        {"close box", jvtlib_test::kCloseBox, CultureChoice::Cancelled},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         CultureApp run(kConfiguration);
-        const jvtlib_test::DialogActivationHook answer(c.answer);
+        const jvtlib_test::DialogActivationHook answer(
+            [&c](HWND dialog) { jvtlib_test::AnswerDialog(dialog, c.answer); });
         EXPECT_EQ(c.expected, run.app.SelectCulture());
         EXPECT_TRUE(answer.DialogSeen());
     }

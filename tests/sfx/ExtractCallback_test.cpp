@@ -2,6 +2,7 @@
 #include "ExtractCallback.h"
 
 #include "ExtractThread.h"
+#include "LogCapture.h"
 #include "RunTestSupport.h"
 
 #include <jvtlib/sys/Handle.h>
@@ -19,6 +20,7 @@ using sfx_test::TempFolder;
 constexpr HRESULT kDataErrorResult = static_cast<HRESULT>(0x8007000DL);
 constexpr HRESULT kCrcErrorResult = static_cast<HRESULT>(0x80070017L);
 constexpr HRESULT kDiskFullResult = static_cast<HRESULT>(0x80070070L);
+constexpr wchar_t kExistingFile[] = L"C:\\x\\a.txt";
 
 // A callback bound to a thread whose notify window and extraction folder are the test's: a
 // finished run (of a missing archive, in extract-only mode) leaves both set on the thread.
@@ -39,6 +41,12 @@ protected:
         m_reference = m_callback;
     }
 
+    // The archiver's question about one existing file.
+    HRESULT AskOverwrite(Int32& answer)
+    {
+        return m_callback->AskOverwrite(kExistingFile, nullptr, nullptr, L"a.txt", nullptr, nullptr, &answer);
+    }
+
     TempFolder m_folder;
     NotifyWindow m_window;
     CExtractThread m_thread;
@@ -54,12 +62,21 @@ TEST_F(ExtractCallbackTest, SetTotalRefusesTotalsTheDiskCannotHold)
     EXPECT_EQ(kDiskFullResult, m_callback->SetTotal(std::numeric_limits<UInt64>::max()));
 }
 
-TEST_F(ExtractCallbackTest, StopRequestAbortsProgressCalls)
+TEST_F(ExtractCallbackTest, StopRequestAbortsProgressCallsAndAsksNothingMore)
 {
     m_thread.Stop(false);
     EXPECT_EQ(E_ABORT, m_callback->SetTotal(1000));
     const UInt64 completed = 10;
     EXPECT_EQ(E_ABORT, m_callback->SetCompleted(&completed));
+
+    // A run that was asked to stop (its dialog failed, say) must not raise another question.
+    Int32 answer = -1;
+    EXPECT_EQ(E_ABORT, AskOverwrite(answer));
+    jvtlib::UniqueBstr password;
+    EXPECT_EQ(E_ABORT, m_callback->CryptoGetTextPassword(password.put()));
+    NotifyWindow::PumpPending();
+    EXPECT_TRUE(m_window.overwriteQuestions.empty());
+    EXPECT_EQ(0, m_window.passwordRequests);
 }
 
 TEST_F(ExtractCallbackTest, ProgressIsSentInPerMilleOnlyWithATotal)
@@ -96,10 +113,9 @@ TEST_F(ExtractCallbackTest, OverwriteRepliesBecomeArchiverAnswers)
         SCOPED_TRACE(testing::Message() << "reply " << static_cast<int>(testCase.reply));
         m_window.overwriteAnswer = testCase.reply;
         Int32 answer = -1;
-        EXPECT_EQ(testCase.result, m_callback->AskOverwrite(L"C:\\x\\a.txt", nullptr, nullptr, L"a.txt", nullptr,
-                                                            nullptr, &answer));
+        EXPECT_EQ(testCase.result, AskOverwrite(answer));
         EXPECT_EQ(testCase.answer, answer);
-        EXPECT_EQ(L"C:\\x\\a.txt", m_window.overwriteQuestions.back());
+        EXPECT_EQ(kExistingFile, m_window.overwriteQuestions.back());
     }
 }
 
@@ -173,11 +189,26 @@ TEST_F(ExtractCallbackTest, QuestionThatCouldNotBeAskedFailsWithItsReasonInstead
         EXPECT_EQ(failure, m_callback->CryptoGetTextPassword(password.put()));
         EXPECT_EQ(nullptr, password.get());
         Int32 answer = -1;
-        EXPECT_EQ(failure, m_callback->AskOverwrite(L"C:\\x\\a.txt", nullptr, nullptr, L"a.txt", nullptr, nullptr,
-                                                    &answer));
+        EXPECT_EQ(failure, AskOverwrite(answer));
         EXPECT_EQ(-1, answer);
     }
     EXPECT_EQ(2, m_window.passwordRequests) << "no password was kept: each request asked";
+}
+
+TEST_F(ExtractCallbackTest, ReplyWithoutAnAnswerFailsTheQuestionInsteadOfReadingYesOrCancel)
+{
+    // The framework replies 0 for a handler that threw; 0 is also OverwriteAnswer::Yes.
+    m_window.repliesNothing = true;
+    sfx_test::LogCapture capture;
+    Int32 answer = -1;
+    EXPECT_EQ(E_FAIL, AskOverwrite(answer));
+    EXPECT_EQ(-1, answer);
+    jvtlib::UniqueBstr password;
+    EXPECT_EQ(E_FAIL, m_callback->CryptoGetTextPassword(password.put())) << "not E_ABORT: nobody cancelled";
+    EXPECT_EQ(1u, m_window.overwriteQuestions.size());
+    EXPECT_EQ(1, m_window.passwordRequests);
+    EXPECT_TRUE(capture.Contains(L"4|The overwrite question gave no answer: its window replied 0")) << capture.Text();
+    EXPECT_TRUE(capture.Contains(L"4|The password question gave no answer: its window replied 0")) << capture.Text();
 }
 
 TEST_F(ExtractCallbackTest, PasswordIsReachableThroughQueryInterface)

@@ -1,6 +1,8 @@
 #include "ExtractThread.h"
 
+#include "LogCapture.h"
 #include "RunTestSupport.h"
+#include "support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -387,23 +389,50 @@ TEST_F(ExtractThreadTest, ExistingFilesFollowTheOverwriteAnswer)
     }
 }
 
-TEST_F(ExtractThreadTest, WithoutNotifyWindowOverwritesAndAbortsThePasswordRequest)
+TEST_F(ExtractThreadTest, QuestionThatReachesNoWindowFailsInsteadOfReadingAnAnswer)
 {
-    const std::wstring overwriteTarget = Target(L"overwrite");
-    ASSERT_TRUE(::CreateDirectoryW(overwriteTarget.c_str(), nullptr));
-    WriteAll(overwriteTarget + L"readme.txt", "old");
-    ExtractThreadParams params;
-    params.archivePath = ArchivePath(L"ppmd.7z");
-    params.extractFolder = overwriteTarget;
-    params.deleteOnFailure = true;
-    ASSERT_TRUE(m_thread.StartExtract(params));
-    m_thread.Wait();
-    EXPECT_EQ(kReadmeContent, ReadAll(overwriteTarget + L"readme.txt")) << "reply 0 is Yes";
+    // SendMessageW gives 0 for either; 0 is also the overwrite question's Yes. A window that is
+    // gone is what the dialog leaves between the end of its loop and the end of the extraction.
+    HWND gone = jvtlib_test::MakeGoneWindowHandle();
+    ASSERT_NE(nullptr, gone);
+    struct Case
+    {
+        const char* name;
+        HWND window;
+    };
+    const Case cases[] = {
+        {"no window given", nullptr},
+        {"its window gone", gone},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ExtractThreadParams params;
+        params.notifyWindow = c.window;
+        params.deleteOnFailure = false;
+        params.archivePath = ArchivePath(L"ppmd.7z");
+        params.extractFolder = Target(L"overwrite");
+        ::CreateDirectoryW(params.extractFolder.c_str(), nullptr);
+        WriteAll(params.extractFolder + L"readme.txt", "old");
+        sfx_test::LogCapture capture;
+        ASSERT_TRUE(m_thread.StartExtract(params));
+        m_thread.Wait();
+        EXPECT_EQ("old", ReadAll(params.extractFolder + L"readme.txt")) << "nobody said Yes";
+        EXPECT_TRUE(capture.Contains(L"4|The overwrite question gave no answer: no window took it")) << capture.Text();
 
-    // Both an aborted request and a password that was given and failed (the empty one that a
-    // missing window leaves in the buffer) remove the folder, and no message tells them apart
-    // here. 7-Zip does: after an abort it stops before the first item, after a failed password
-    // it first reports that item as damaged. The runs with a window show the difference.
+        params.archivePath = ArchivePath(L"encrypted.7z");
+        params.extractFolder = Target(L"password");
+        ASSERT_TRUE(m_thread.StartExtract(params));
+        m_thread.Wait();
+        EXPECT_TRUE(capture.Contains(L"4|The password question gave no answer: no window took it")) << capture.Text();
+        EXPECT_EQ(std::vector<std::wstring>{}, m_thread.GetPreparedItems()) << "nothing was extracted";
+    }
+}
+
+TEST_F(ExtractThreadTest, CancelledPasswordStopsBeforeTheFirstItemWhereAFailedOneReportsIt)
+{
+    // 7-Zip stops at once after an aborted request; after a password that was given and failed
+    // (an empty one here) it first reports the item as damaged.
     struct Answer
     {
         const char* name;
@@ -425,13 +454,6 @@ TEST_F(ExtractThreadTest, WithoutNotifyWindowOverwritesAndAbortsThePasswordReque
     }
     ASSERT_EQ(std::vector<std::wstring>{}, preparedByAnswer[0]);
     ASSERT_EQ(std::vector<std::wstring>{L"readme.txt"}, preparedByAnswer[1]);
-
-    params.archivePath = ArchivePath(L"encrypted.7z");
-    params.extractFolder = Target(L"password");
-    ASSERT_TRUE(m_thread.StartExtract(params));
-    m_thread.Wait();
-    EXPECT_EQ(std::vector<std::wstring>{}, m_thread.GetPreparedItems()) << "the request was aborted, it did not fail";
-    EXPECT_FALSE(Exists(params.extractFolder)) << "and the folder was removed";
 }
 
 TEST_F(ExtractThreadTest, ArchiverMessageEndsTheRunAsOtherErrorWithItsText)

@@ -6,6 +6,7 @@
 #include "ModalAnswer.h"
 #include "support/DialogActivationHook.h"
 #include "support/FailingDialogCreation.h"
+#include "support/WindowTestSupport.h"
 
 #include <jvtlib/localization/MemStringResources.h>
 
@@ -88,7 +89,7 @@ TEST(MessageBoxHook, VisibleMainWindowOwnsTheBoxAndIsDisabledMeanwhile)
             wchar_t label[32] = {};
             ::GetDlgItemTextW(box, IDYES, label, 32);
             yesLabel = label;
-            ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+            jvtlib_test::PressButton(box, IDYES);
         });
         EXPECT_EQ(IDYES, ShowLoggedMessageBox(L"Sure?", MB_YESNO | MB_ICONQUESTION, 0, UiLevel::Normal, &strings));
         EXPECT_TRUE(answer.DialogSeen());

@@ -133,6 +133,8 @@ public:
     const wchar_t* password = nullptr;
     // Not S_OK: both questions reply that they could not be asked, with this failure.
     HRESULT questionFailure = S_OK;
+    // Both questions reply 0, as the framework does for a handler that threw.
+    bool repliesNothing = false;
     // The folder whose existence is recorded when the error record arrives.
     std::wstring watchedFolder;
     // Called for each progress report, on the test's thread.
@@ -166,22 +168,26 @@ private:
             return 0;
         case WM_ASK_OVERWRITE:
             overwriteQuestions.push_back(reinterpret_cast<const wchar_t*>(lParam));
+            if (repliesNothing)
+                return 0;
             if (FAILED(questionFailure))
                 return FailureReply(questionFailure);
-            return static_cast<LRESULT>(overwriteAnswer);
+            return AnswerReply(static_cast<int>(overwriteAnswer));
         case WM_ASK_PASSWORD:
         {
             ++passwordRequests;
+            if (repliesNothing)
+                return 0;
             if (FAILED(questionFailure))
                 return FailureReply(questionFailure);
             if (password == nullptr)
-                return IDCANCEL;
+                return AnswerReply(IDCANCEL);
             auto* buffer = reinterpret_cast<wchar_t*>(wParam);
             const auto size = static_cast<std::size_t>(lParam);
             const std::wstring text = std::wstring(password).substr(0, size - 1);
             std::copy(text.begin(), text.end(), buffer);
             buffer[text.size()] = L'\0';
-            return IDOK;
+            return AnswerReply(IDOK);
         }
         case WM_EXTRACT_ERROR:
             error = *reinterpret_cast<const ExtractError*>(wParam);

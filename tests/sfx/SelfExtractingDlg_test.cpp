@@ -9,11 +9,13 @@
 #include "RunTestSupport.h"
 #include "support/DialogActivationHook.h"
 #include "support/FailingDialogCreation.h"
+#include "support/WindowTestSupport.h"
 #include "res/ResourceIds.h"
 
 #include <jvtlib/io/SystemErrorText.h>
 #include <jvtlib/localization/MemStringResources.h>
 #include <jvtlib/sys/Handle.h>
+#include <jvtlib/sys/ScopeExit.h>
 #include <jvtlib/text/StringUtils.h>
 #include <jvtlib/ui/BigMessageBox.h>
 
@@ -29,6 +31,7 @@
 #include <deque>
 #include <functional>
 #include <iterator>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -37,6 +40,10 @@
 
 namespace
 {
+using jvtlib_test::AnswerDialog;
+using jvtlib_test::kCloseBox;
+using jvtlib_test::kEscapeKey;
+using jvtlib_test::PressButton;
 
 // Handled by the test subclass only: records what the window shows at that moment.
 constexpr UINT kSnapshotMessage = WM_APP + 100;
@@ -58,6 +65,8 @@ public:
     int DoMessageBox(const wchar_t* prompt, UINT type, UINT) override
     {
         boxes.push_back({prompt, type});
+        if (onShow)
+            onShow(boxes.back());
         if (throughHook)
             return ShowLoggedMessageBox(prompt, type, 0, UiLevel::Normal, nullptr);
         if (answers.empty())
@@ -70,6 +79,62 @@ public:
     std::vector<ShownBox> boxes;
     std::deque<int> answers;
     bool throughHook = false;
+    // Called with each box before it is answered.
+    std::function<void(const ShownBox&)> onShow;
+};
+
+// The string table of the tests; reading the one key throws, as an exhausted memory would.
+class StringsThatFailAt : public jvtlib::MemStringResources
+{
+public:
+    std::wstring GetString(const std::wstring& key) const override
+    {
+        if (key == failingKey)
+            throw std::bad_alloc();
+        return jvtlib::MemStringResources::GetString(key);
+    }
+
+    std::wstring failingKey;
+};
+
+// How a question fails in a case: its window cannot be made, or making it throws (both
+// through the framework's creation seam), its handler throws (the case says where), or the
+// progress window is destroyed under it.
+enum class QuestionFailure
+{
+    NoWindow,
+    CreationThrows,
+    HandlerThrows,
+    WindowDestroyed,
+};
+
+// The creation seam of a case; Arm makes every dialog created from then on fail, for the
+// two failures of creation only.
+class FailingQuestion
+{
+public:
+    explicit FailingQuestion(QuestionFailure failure)
+        : m_failure(failure),
+          m_creation(failure == QuestionFailure::CreationThrows ? jvtlib_test::CreationFailure::Throw
+                                                                : jvtlib_test::CreationFailure::NoWindow,
+                     false)
+    {
+    }
+
+    bool FailsCreation() const noexcept
+    {
+        return m_failure == QuestionFailure::NoWindow || m_failure == QuestionFailure::CreationThrows;
+    }
+    void Arm() noexcept
+    {
+        if (FailsCreation())
+            m_creation.Arm();
+    }
+    int Failures() const noexcept { return m_creation.Failures(); }
+
+private:
+    QuestionFailure m_failure;
+    jvtlib_test::FailingDialogCreation m_creation;
 };
 
 struct Snapshot
@@ -86,6 +151,7 @@ class CTestSelfExtractingDlg : public CSelfExtractingDlg
 {
 public:
     using CSelfExtractingDlg::CSelfExtractingDlg;
+    using CSelfExtractingDlg::IsExtractionStopRequested;
     using CSelfExtractingDlg::IsWorkerRunning;
 
     int m_startCount = 0;
@@ -105,6 +171,8 @@ public:
     std::function<void(CTestSelfExtractingDlg&, int perMille)> m_onProgress;
     // The folder picker throws this failure instead of showing; S_OK shows it.
     HRESULT m_folderPickerFailure = S_OK;
+    // Once the password dialog has ended, taking its text throws.
+    bool m_passwordReadFails = false;
 
 protected:
     const MessageMap* GetMessageMap() const noexcept override { return &kMessageMap; }
@@ -119,6 +187,14 @@ protected:
         if (FAILED(m_folderPickerFailure))
             throw std::system_error(static_cast<int>(m_folderPickerFailure), std::system_category(), "no picker");
         return CSelfExtractingDlg::ShowFolderPicker(initialFolder, title);
+    }
+
+    ModalAnswer AskPassword(std::wstring& password) override
+    {
+        const ModalAnswer answer = CSelfExtractingDlg::AskPassword(password);
+        if (m_passwordReadFails)
+            throw std::bad_alloc();
+        return answer;
     }
     static const MessageMap kMessageMap;
 
@@ -212,26 +288,6 @@ std::wstring GetWindowString(HWND window)
     return text;
 }
 
-void ClickButton(HWND box, int id)
-{
-    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-}
-
-// Answers that no button id names, for AnswerWith.
-constexpr int kEscapeKey = -100;
-constexpr int kCloseBox = -101;
-
-// A button's click, Esc, or the close box of the system menu.
-void AnswerWith(HWND dialog, int action)
-{
-    if (action == kEscapeKey)
-        ::PostMessageW(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
-    else if (action == kCloseBox)
-        ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    else
-        ClickButton(dialog, action);
-}
-
 // As a mouse click does: the button takes the focus first, which tells a rich-text box's
 // button 1 from Enter (IDOK ends such a box with the focused button's id).
 void ClickButtonWindow(HWND box, int id)
@@ -291,7 +347,7 @@ protected:
     }
 
     ScriptedApp m_app;
-    jvtlib::MemStringResources m_strings;
+    StringsThatFailAt m_strings;
     SfxSettings m_settings;
     std::thread m_driver;
 };
@@ -611,7 +667,7 @@ TEST_F(SelfExtractingDlgTest, ExtractOnlySuccessLinksTheFolderAndEndsWithZero)
             button = GetDlgItemString(box, IDOK);
             linked = IsLinkText(::GetDlgItem(box, jvtlib::kBigMessageBoxBodyId), c.shown);
             dialog.SendMessage(kSnapshotMessage);
-            ClickButton(box, IDOK);
+            PressButton(box, IDOK);
         });
 
         EXPECT_EQ(IDOK, dialog.DoModal());
@@ -629,6 +685,24 @@ TEST_F(SelfExtractingDlgTest, ExtractOnlySuccessLinksTheFolderAndEndsWithZero)
     }
 }
 
+TEST_F(SelfExtractingDlgTest, SuccessBoxThatCannotBeShownIsLoggedAndTheRunStillEndsWithZero)
+{
+    m_settings.extractOnly = true;
+    jvtlib_test::FailingDialogCreation failing(jvtlib_test::CreationFailure::NoWindow, false);
+    CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+    dialog.m_onStart = [&failing](CTestSelfExtractingDlg& self) {
+        failing.Arm();
+        self.PostMessage(WM_EXTRACT_DONE);
+    };
+    sfx_test::LogCapture capture;
+
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_EQ(0, dialog.GetExitCode()) << "the files were extracted";
+    EXPECT_EQ(1, failing.Failures());
+    EXPECT_TRUE(capture.Contains(L"4|The success box gave no answer: its window could not be created"))
+        << capture.Text();
+}
+
 TEST_F(SelfExtractingDlgTest, SilentExtractOnlyRunEndsWithoutSuccessBox)
 {
     m_settings.extractOnly = true;
@@ -638,7 +712,7 @@ TEST_F(SelfExtractingDlgTest, SilentExtractOnlyRunEndsWithoutSuccessBox)
     std::wstring boxText;
     BoxAnswerer answerer([&](HWND box) {
         boxText = GetDlgItemString(box, jvtlib::kBigMessageBoxBodyId);
-        ClickButton(box, IDOK);
+        PressButton(box, IDOK);
     });
 
     EXPECT_EQ(IDOK, dialog.DoModal());
@@ -691,14 +765,14 @@ TEST_F(SelfExtractingDlgTest, OverwriteAnswerFollowsModeLevelAndUser)
             cancelLabel = GetDlgItemString(box, 2);
             defaultId = LOWORD(::SendMessageW(box, DM_GETDEFID, 0, 0));
             if (c.click == IDCANCEL || c.click == 0)
-                ClickButton(box, IDCANCEL);
+                PressButton(box, IDCANCEL);
             else
                 ClickButtonWindow(box, c.click);
         });
 
         dialog.DoModal();
         m_driver.join();
-        EXPECT_EQ(static_cast<LRESULT>(c.expected), reply);
+        EXPECT_EQ(AnswerReply(static_cast<int>(c.expected)), reply);
         EXPECT_EQ(c.click != 0, answerer.DialogSeen());
         if (answerer.DialogSeen())
         {
@@ -741,7 +815,7 @@ TEST_F(SelfExtractingDlgTest, DiskFullAsksForAnotherFolderAndWhenDeclinedSaysWhy
         std::wstring pickerTitle;
         BoxAnswerer picker([&](HWND window) {
             pickerTitle = GetWindowString(window);
-            ClickButton(window, IDCANCEL);
+            PressButton(window, IDCANCEL);
         });
 
         EXPECT_EQ(IDCANCEL, dialog.DoModal());
@@ -771,7 +845,7 @@ TEST_F(SelfExtractingDlgTest, PasswordIsCopiedUpToTheBufferSize)
         const wchar_t* typed;
         int click;
         std::size_t bufferSize;
-        LRESULT expectedReply;
+        int expectedAnswer;
         const wchar_t* expectedBuffer;
     };
     const Case cases[] = {
@@ -799,13 +873,13 @@ TEST_F(SelfExtractingDlgTest, PasswordIsCopiedUpToTheBufferSize)
         };
         BoxAnswerer answerer([&c](HWND passwordDialog) {
             ::SetDlgItemTextW(passwordDialog, IDC_PASSWORD, c.typed);
-            AnswerWith(passwordDialog, c.click);
+            AnswerDialog(passwordDialog, c.click);
         });
 
         dialog.DoModal();
         m_driver.join();
         EXPECT_TRUE(answerer.DialogSeen());
-        EXPECT_EQ(c.expectedReply, reply);
+        EXPECT_EQ(AnswerReply(c.expectedAnswer), reply);
         EXPECT_EQ(std::wstring(c.expectedBuffer), std::wstring(buffer.data()));
         EXPECT_EQ(L'#', buffer[c.bufferSize]);  // nothing written past the buffer
     }
@@ -837,29 +911,35 @@ TEST_F(SelfExtractingDlgTest, TaskbarButtonCreatedMessageCreatesTheTaskbarList)
 
 TEST_F(SelfExtractingDlgTest, QuestionThatCannotBeAskedFailsTheExtractionWithItsReason)
 {
-    using jvtlib_test::CreationFailure;
+    using Failure = QuestionFailure;
     struct Case
     {
         const char* name;
         const wchar_t* archive;
         bool extractOnly;  // the overwrite question is asked in extract-only mode only
-        CreationFailure failure;
+        // HandlerThrows: the overwrite question's handler while it reads a text (before its
+        // box), the password dialog's once the dialog ended with OK.
+        Failure failure;
         const wchar_t* logged;
     };
     const Case cases[] = {
-        {"password dialog, no window", L"encrypted.7z", false, CreationFailure::NoWindow,
+        {"password dialog, no window", L"encrypted.7z", false, Failure::NoWindow,
          L"4|The password dialog gave no answer: "},
-        {"password dialog, creation throws", L"encrypted.7z", false, CreationFailure::Throw,
+        {"password dialog, creation throws", L"encrypted.7z", false, Failure::CreationThrows,
          L"4|The password dialog gave no answer: "},
-        {"overwrite question, no window", L"plain.7z", true, CreationFailure::NoWindow,
+        {"password dialog, a throw after OK", L"encrypted.7z", false, Failure::HandlerThrows,
+         L"4|The password dialog gave no answer: showing it failed: "},
+        {"overwrite question, no window", L"plain.7z", true, Failure::NoWindow,
          L"4|The overwrite question gave no answer: "},
-        {"overwrite question, creation throws", L"plain.7z", true, CreationFailure::Throw,
+        {"overwrite question, creation throws", L"plain.7z", true, Failure::CreationThrows,
          L"4|The overwrite question gave no answer: "},
+        {"overwrite question, its handler throws", L"plain.7z", true, Failure::HandlerThrows,
+         L"4|The overwrite question gave no answer: showing it failed: "},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const HRESULT expectedFailure = c.failure == CreationFailure::NoWindow
+        const HRESULT expectedFailure = c.failure == Failure::NoWindow
                                             ? HRESULT_FROM_WIN32(jvtlib_test::MissingClassError())
                                             : E_OUTOFMEMORY;
         m_app.boxes.clear();
@@ -870,15 +950,25 @@ TEST_F(SelfExtractingDlgTest, QuestionThatCannotBeAskedFailsTheExtractionWithIts
         m_settings.archivePath = sfx_test::ArchivePath(c.archive);
         m_settings.extractFolder = folder;
         m_settings.extractOnly = c.extractOnly;
-        jvtlib_test::FailingDialogCreation failing(c.failure, false);
+        const bool handlerThrows = c.failure == Failure::HandlerThrows;
+        m_strings.failingKey = handlerThrows && c.extractOnly ? L"OverwriteAllQuestion" : L"";
+        FailingQuestion failing(c.failure);
         CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
         dialog.m_realStart = true;
+        dialog.m_passwordReadFails = handlerThrows;
         dialog.m_onStart = [&failing](CTestSelfExtractingDlg&) { failing.Arm(); };
+        // The password dialog gets its OK; any other dialog (a success box, should the run
+        // read an answer after all) is answered too, so that the test fails instead of waiting.
+        BoxAnswerer answerer([](HWND shown) {
+            ::SetDlgItemTextW(shown, IDC_PASSWORD, L"secret");
+            PressButton(shown, IDOK);
+        });
         sfx_test::LogCapture capture;
 
         EXPECT_EQ(IDCANCEL, dialog.DoModal());
         EXPECT_EQ(exit_code::kExtractFailed, dialog.GetExitCode()) << "not cancelled (1602): nobody answered";
-        EXPECT_EQ(1, failing.Failures());
+        EXPECT_EQ(handlerThrows ? 0 : 1, failing.Failures());
+        EXPECT_EQ(handlerThrows && !c.extractOnly, answerer.DialogSeen());
         ASSERT_EQ(1u, m_app.boxes.size());
         const std::wstring& box = m_app.boxes[0].text;
         EXPECT_EQ(0u, box.find(L"The installation files could not be extracted.")) << box;
@@ -897,16 +987,45 @@ TEST_F(SelfExtractingDlgTest, QuestionThatCannotBeAskedFailsTheExtractionWithIts
     }
 }
 
-TEST_F(SelfExtractingDlgTest, CancelQuestionThatCannotBeShownFailsTheRunInsteadOfGoingOn)
+TEST_F(SelfExtractingDlgTest, CancelQuestionWithoutAnAnswerStopsTheRunThenFailsItWithOneBox)
 {
-    using jvtlib_test::CreationFailure;
-    for (const CreationFailure failure : {CreationFailure::NoWindow, CreationFailure::Throw})
+    // HandlerThrows: reading the question's text; WindowDestroyed: the box goes with its owner
+    // (the hook's answer then).
+    using Failure = QuestionFailure;
+    const std::wstring question = L"Do you really want to cancel the installation?";
+    const std::wstring runFailed = L"The installation files could not be extracted.";
+    struct Case
     {
-        SCOPED_TRACE(static_cast<int>(failure));
+        const char* name;
+        Failure failure;
+        std::vector<std::wstring> boxes;
+        const wchar_t* logged;
+    };
+    const Case cases[] = {
+        {"no window", Failure::NoWindow, {question, runFailed}, L"4|MessageBox gave no answer: "},
+        {"creation throws", Failure::CreationThrows, {question, runFailed}, L"4|MessageBox gave no answer: "},
+        {"reading its text throws", Failure::HandlerThrows, {runFailed},
+         L"4|The cancel question gave no answer: showing it failed: "},
+        {"the window destroyed under it", Failure::WindowDestroyed, {question, runFailed},
+         L"4|The progress window ended before its run: its window was destroyed without an answer"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
         m_app.boxes.clear();
-        m_app.throughHook = true;
-        jvtlib_test::FailingDialogCreation failing(failure, false);
+        FailingQuestion failing(c.failure);
+        m_app.throughHook = failing.FailsCreation();
+        m_app.answers = {kNoAnswer, IDOK};
+        m_strings.failingKey = c.failure == Failure::HandlerThrows ? L"VerifyCancel" : L"";
         CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
+        bool stoppedBeforeTheBox = false;
+        m_app.onShow = [&](const ShownBox& box) {
+            if (box.text == question && c.failure == Failure::WindowDestroyed)
+                ::DestroyWindow(dialog.GetSafeHwnd());
+            if (box.text == runFailed)
+                stoppedBeforeTheBox = dialog.IsExtractionStopRequested();
+        };
+        const jvtlib::ScopeExit forgetDialog([this]() noexcept { m_app.onShow = nullptr; });
         dialog.m_onStart = [&failing](CTestSelfExtractingDlg& self) {
             failing.Arm();
             self.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
@@ -916,29 +1035,51 @@ TEST_F(SelfExtractingDlgTest, CancelQuestionThatCannotBeShownFailsTheRunInsteadO
         };
         sfx_test::LogCapture capture;
 
-        EXPECT_EQ(IDCANCEL, dialog.DoModal());
+        dialog.DoModal();
         EXPECT_EQ(exit_code::kExtractFailed, dialog.GetExitCode()) << "not cancelled (1602): nobody answered";
-        ASSERT_EQ(2u, m_app.boxes.size());
-        EXPECT_EQ(L"Do you really want to cancel the installation?", m_app.boxes[0].text);
-        EXPECT_EQ(L"The installation files could not be extracted.", m_app.boxes[1].text);
-        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes[1].type);
-        EXPECT_EQ(2, failing.Failures()) << "the question, then the error box";
-        ASSERT_EQ(1u, dialog.m_snapshots.size());
-        EXPECT_FALSE(dialog.m_snapshots[0].cancelEnabled) << "the run stops as after Yes";
-        EXPECT_TRUE(capture.Contains(L"4|MessageBox gave no answer: ")) << capture.Text();
+        std::vector<std::wstring> shown;
+        for (const ShownBox& box : m_app.boxes)
+            shown.push_back(box.text);
+        EXPECT_EQ(c.boxes, shown) << "one error box, whatever ends the run after it";
+        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes.back().type);
+        EXPECT_TRUE(stoppedBeforeTheBox) << "under the box the extraction would go on and could ask again";
+        if (failing.FailsCreation())
+        {
+            EXPECT_EQ(2, failing.Failures()) << "the question, then the error box";
+        }
+        if (c.failure != Failure::WindowDestroyed)
+        {
+            ASSERT_EQ(1u, dialog.m_snapshots.size());
+            EXPECT_FALSE(dialog.m_snapshots[0].cancelEnabled) << "the run stops as after Yes";
+        }
+        EXPECT_TRUE(capture.Contains(c.logged)) << capture.Text();
     }
 }
 
 TEST_F(SelfExtractingDlgTest, DiskFullQuestionThatCannotBeShownEndsWithTheErrorBoxAndSaysWhy)
 {
-    using jvtlib_test::CreationFailure;
-    for (const CreationFailure failure : {CreationFailure::NoWindow, CreationFailure::Throw})
+    using Failure = QuestionFailure;
+    struct Case
     {
-        SCOPED_TRACE(static_cast<int>(failure));
+        const char* name;
+        Failure failure;
+        std::size_t expectedBoxes;
+        const wchar_t* logged;
+    };
+    const Case cases[] = {
+        {"no window", Failure::NoWindow, 2, L"4|MessageBox gave no answer: "},
+        {"creation throws", Failure::CreationThrows, 2, L"4|MessageBox gave no answer: "},
+        {"reading its text throws", Failure::HandlerThrows, 1,
+         L"4|The disk-full question gave no answer: showing it failed: "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
         m_app.boxes.clear();
-        m_app.throughHook = true;
+        FailingQuestion failing(c.failure);
+        m_app.throughHook = failing.FailsCreation();
+        m_strings.failingKey = c.failure == Failure::HandlerThrows ? L"ChooseTempDir" : L"";
         m_settings.extractFolder = L"C:\\Temp\\zbltest1234\\";
-        jvtlib_test::FailingDialogCreation failing(failure, false);
         CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
         dialog.m_onStart = [&failing](CTestSelfExtractingDlg& self) {
             failing.Arm();
@@ -951,31 +1092,53 @@ TEST_F(SelfExtractingDlgTest, DiskFullQuestionThatCannotBeShownEndsWithTheErrorB
 
         EXPECT_EQ(IDCANCEL, dialog.DoModal());
         EXPECT_EQ(exit_code::kExtractFailed, dialog.GetExitCode());
-        ASSERT_EQ(2u, m_app.boxes.size());
-        EXPECT_EQ(static_cast<UINT>(MB_OK), m_app.boxes[0].type);
-        EXPECT_EQ(0u, m_app.boxes[1].text.find(L"The installation files could not be extracted.")) << m_app.boxes[1].text;
-        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes[1].type);
-        EXPECT_EQ(2, failing.Failures()) << "the question, then the error box";
-        EXPECT_TRUE(capture.Contains(L"4|MessageBox gave no answer: ")) << capture.Text();
+        ASSERT_EQ(c.expectedBoxes, m_app.boxes.size());
+        if (c.expectedBoxes == 2)
+        {
+            EXPECT_EQ(static_cast<UINT>(MB_OK), m_app.boxes[0].type) << "the question";
+        }
+        const ShownBox& errorBox = m_app.boxes.back();
+        EXPECT_EQ(0u, errorBox.text.find(L"The installation files could not be extracted.")) << errorBox.text;
+        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), errorBox.type);
+        if (failing.FailsCreation())
+        {
+            EXPECT_EQ(2, failing.Failures()) << "the question, then the error box";
+        }
+        EXPECT_TRUE(capture.Contains(c.logged)) << capture.Text();
     }
 }
 
 TEST_F(SelfExtractingDlgTest, FolderPickerThatFailsEndsTheRunAsFailedWhereACancelDoesNot)
 {
     ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    // When the program is asked to end (its picker's own loop would end at the quit message).
+    enum class Quit
+    {
+        None,
+        BeforeTheChoice,
+        WhileThePickerShows,  // and the picker is cancelled
+    };
     struct Case
     {
         const char* name;
         bool diskFull;        // the picker of the disk-full question, else the extract-only choice
         HRESULT pickerFailure;
+        Quit quit;
+        bool pickerShown;
         int expectedExitCode;
         std::size_t expectedBoxes;
-        bool logged;
+        const wchar_t* logged;  // null: the picker logs nothing
     };
     const Case cases[] = {
-        {"extract-only choice cancelled", false, S_OK, 0, 0, false},
-        {"extract-only choice fails", false, E_ACCESSDENIED, exit_code::kExtractFailed, 1, true},
-        {"disk-full choice fails", true, E_ACCESSDENIED, exit_code::kExtractFailed, 2, true},
+        {"extract-only choice cancelled", false, S_OK, Quit::None, true, 0, 0, nullptr},
+        {"extract-only choice fails", false, E_ACCESSDENIED, Quit::None, false, exit_code::kExtractFailed, 1,
+         L"4|The folder picker gave no answer: showing it failed: "},
+        {"disk-full choice fails", true, E_ACCESSDENIED, Quit::None, false, exit_code::kExtractFailed, 2,
+         L"4|The folder picker gave no answer: showing it failed: "},
+        {"extract-only choice with a WM_QUIT pending", false, S_OK, Quit::BeforeTheChoice, false,
+         exit_code::kExtractFailed, 1, L"4|The folder picker gave no answer: a WM_QUIT is pending"},
+        {"extract-only choice cancelled as a WM_QUIT comes", false, S_OK, Quit::WhileThePickerShows, true,
+         exit_code::kExtractFailed, 1, L"4|The folder picker gave no answer: a WM_QUIT is pending"},
     };
     for (const Case& c : cases)
     {
@@ -990,29 +1153,49 @@ TEST_F(SelfExtractingDlgTest, FolderPickerThatFailsEndsTheRunAsFailedWhereACance
         CTestSelfExtractingDlg dialog(nullptr, m_settings, &m_strings);
         dialog.m_folderPickerFailure = c.pickerFailure;
         dialog.m_realStart = !c.diskFull;
-        if (c.diskFull)
-        {
-            dialog.m_onStart = [](CTestSelfExtractingDlg& self) {
-                ExtractError error(ExtractErrorKind::SystemError, 0x80070070, L"");
-                self.SendMessage(WM_EXTRACT_ERROR, reinterpret_cast<WPARAM>(&error));
-                self.PostMessage(WM_EXTRACT_FAILED);
-            };
-        }
-        BoxAnswerer picker([](HWND window) { ClickButton(window, IDCANCEL); });
+        dialog.m_onStart = [&c](CTestSelfExtractingDlg& self) {
+            if (c.quit == Quit::BeforeTheChoice)
+                ::PostQuitMessage(0);
+            if (!c.diskFull)
+                return;
+            ExtractError error(ExtractErrorKind::SystemError, 0x80070070, L"");
+            self.SendMessage(WM_EXTRACT_ERROR, reinterpret_cast<WPARAM>(&error));
+            self.PostMessage(WM_EXTRACT_FAILED);
+        };
+        BoxAnswerer picker([&c](HWND window) {
+            if (c.quit == Quit::WhileThePickerShows)
+                ::PostQuitMessage(0);
+            PressButton(window, IDCANCEL);
+        });
+        // A quit message left behind would end the next test's loops.
+        const jvtlib::ScopeExit dropQuit([]() noexcept {
+            MSG quit{};
+            ::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        });
         sfx_test::LogCapture capture;
 
         EXPECT_EQ(IDCANCEL, dialog.DoModal());
-        EXPECT_EQ(c.expectedExitCode, dialog.GetExitCode());
-        EXPECT_EQ(SUCCEEDED(c.pickerFailure), picker.DialogSeen());
-        ASSERT_EQ(c.expectedBoxes, m_app.boxes.size());
-        if (c.expectedBoxes != 0)
+        EXPECT_EQ(c.expectedExitCode, dialog.GetExitCode()) << "only the user's cancel ends with 0";
+        EXPECT_EQ(c.pickerShown, picker.DialogSeen());
+        EXPECT_EQ(c.expectedBoxes, m_app.boxes.size());
+        if (c.expectedBoxes != 0 && !m_app.boxes.empty())
         {
             EXPECT_EQ(0u, m_app.boxes.back().text.find(L"The installation files could not be extracted."))
                 << m_app.boxes.back().text;
             EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), m_app.boxes.back().type);
         }
-        EXPECT_EQ(c.logged, capture.Contains(L"4|The folder picker gave no answer: ")) << capture.Text();
+        if (c.logged != nullptr)
+        {
+            EXPECT_TRUE(capture.Contains(c.logged)) << capture.Text();
+        }
+        else
+        {
+            EXPECT_FALSE(capture.Contains(L"4|The folder picker gave no answer: ")) << capture.Text();
+        }
         EXPECT_FALSE(sfx_test::Exists(m_settings.extractFolder)) << "nothing was extracted";
+        // The quit message stays for the program's own end.
+        MSG quit{};
+        EXPECT_EQ(c.quit != Quit::None, ::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE);
     }
     ::CoUninitialize();
 }
@@ -1053,7 +1236,7 @@ TEST_F(SelfExtractingDlgTest, RunWhoseLoopEndsWithoutEndDialogFailsAndStopsItsWo
             else
                 ::DestroyWindow(self.GetSafeHwnd());
         };
-        BoxAnswerer errorBox([](HWND box) { ClickButton(box, IDOK); });
+        BoxAnswerer errorBox([](HWND box) { PressButton(box, IDOK); });
         sfx_test::LogCapture capture;
 
         dialog.DoModal();

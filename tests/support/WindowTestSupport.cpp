@@ -41,4 +41,27 @@ int CountPixelsNotOf(HDC dc, const RECT& rect, COLORREF color)
     return count;
 }
 
+HWND MakeGoneWindowHandle()
+{
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (window == nullptr || !::DestroyWindow(window))
+        return nullptr;
+    return window;
+}
+
+void PressButton(HWND dialog, int id)
+{
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+void AnswerDialog(HWND dialog, int answer)
+{
+    if (answer == kEscapeKey)
+        ::PostMessageW(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+    else if (answer == kCloseBox)
+        ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    else
+        PressButton(dialog, answer);
+}
+
 } // namespace jvtlib_test

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for tests that make real windows: rectangle comparison, a plain parent window that
-// records the notifications of its children, and pixel reads from a drawn device context.
+// records the notifications of its children, pixel reads from a drawn device context, and
+// answers to a dialog as its user would give them.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -58,5 +59,19 @@ private:
 
 // Counts the pixels of the rectangle in the DC that differ from the colour.
 int CountPixelsNotOf(HDC dc, const RECT& rect, COLORREF color);
+
+// The handle of a window that was made and destroyed again (null when none could be made):
+// what a caller still holds after the window went.
+HWND MakeGoneWindowHandle();
+
+// Answers of AnswerDialog that no button id names.
+constexpr int kEscapeKey = -100;
+constexpr int kCloseBox = -101;
+
+// A click of the dialog's button with the id, posted as the button posts it; the dialog's own
+// loop handles it (a test answers from inside that loop, or from another thread).
+void PressButton(HWND dialog, int id);
+// A button's click (its id), Esc (kEscapeKey) or the close box of the system menu (kCloseBox).
+void AnswerDialog(HWND dialog, int answer);
 
 } // namespace jvtlib_test

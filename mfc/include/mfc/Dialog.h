@@ -18,12 +18,13 @@ class CDataExchange;
 constexpr DWORD MLF_SHOWONIDLE = 0x0004;  // show the window once the queue is empty
 
 // How a dialog's last DoModal or RunModalLoop ended, or that DoModal or Create could not
-// create its window. Only Ended is a result that someone gave (and the state of a window just
-// created); the others are why DoModal and RunModalLoop return -1.
+// create its window. Only EndDialog is a result that someone gave; the others are why DoModal
+// and RunModalLoop return -1.
 enum class ModalEnd
 {
-    Ended,       // EndDialog: a button, Esc, the close box or the program itself
+    EndDialog,   // EndDialog while the window was there: a button, Esc, the close box or the program
     NotCreated,  // the window could not be created (GetCreateError says why)
+    Running,     // the window was created and its loop has not ended (or an exception left it)
     Quit,        // WM_QUIT ended the loop; it was posted again for the outer loop
     Destroyed,   // the window went without EndDialog (destroyed from outside)
 };
@@ -40,8 +41,9 @@ public:
     BOOL InitModalIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent = nullptr) noexcept;
 
     // The ordinary modal run: the owner (the parent's top-level window) is disabled while
-    // the dialog runs. IDOK, IDCANCEL or the value given to EndDialog; -1 when no EndDialog
-    // ended it (GetModalEnd says why).
+    // the dialog runs, and enabled again however the run ends, an exception included. IDOK,
+    // IDCANCEL or the value given to EndDialog; -1 when no EndDialog ended it (GetModalEnd
+    // says why). The window is gone when it returns or throws.
     virtual INT_PTR DoModal();
 
     // Creates the window modeless from the template; it is shown only when the template
@@ -50,7 +52,8 @@ public:
     // Dispatches messages until EndDialog; returns its result (-1 when WM_QUIT or the
     // window's destruction ended it). With flags 0 the window is never shown by the loop.
     int RunModalLoop(DWORD flags = 0);
-    // Ends DoModal or RunModalLoop with the result; the window is hidden.
+    // Ends DoModal or RunModalLoop with the result; the window is hidden. Without a window
+    // (it was destroyed) nothing is ended: the loop reports the window's destruction.
     void EndDialog(int result);
 
     // Fills the controls from the members (FALSE) or the members from the controls (TRUE).
@@ -100,6 +103,9 @@ private:
     // control-container manager. FALSE when it could not be created (the modal end and the
     // creation's error are set then).
     BOOL CreateFromTemplate(HWND parent);
+    // DoModal's end, however the run ended: hides the window, enables the owner again if
+    // the run disabled it, and destroys the window.
+    void EndModalRun(HWND owner, bool ownerDisabled) noexcept;
 
     UINT m_templateId = 0;
     const DLGTEMPLATE* m_indirectTemplate = nullptr;

@@ -3,6 +3,7 @@
 
 #include "support/DialogActivationHook.h"
 #include "support/ScratchFolder.h"
+#include "support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 namespace
 {
+using jvtlib_test::PressButton;
 
 class FolderPickerTest : public ::testing::Test
 {
@@ -22,24 +24,19 @@ protected:
     void TearDown() override { ::CoUninitialize(); }
 };
 
-void Press(HWND dialog, int id)
-{
-    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-}
-
 TEST_F(FolderPickerTest, CancelGivesEmptyTextInBothForms)
 {
     const jvtlib_test::ScratchFolder folder;
     const CString initial = folder.Path();
     {
         SCOPED_TRACE("common file dialog, through BrowseForFolder");
-        const jvtlib_test::DialogActivationHook cancel([](HWND dialog) { Press(dialog, IDCANCEL); });
+        const jvtlib_test::DialogActivationHook cancel([](HWND dialog) { PressButton(dialog, IDCANCEL); });
         EXPECT_EQ(L"", jvtlib::BrowseForFolder(nullptr, initial, L"Title", L"Prompt")) << "not a lone backslash";
         EXPECT_TRUE(cancel.DialogSeen());
     }
     {
         SCOPED_TRACE("classic browser");
-        const jvtlib_test::DialogActivationHook cancel([](HWND dialog) { Press(dialog, IDCANCEL); });
+        const jvtlib_test::DialogActivationHook cancel([](HWND dialog) { PressButton(dialog, IDCANCEL); });
         EXPECT_EQ(L"", jvtlib::BrowseForFolderXp(nullptr, initial, L"Prompt"));
         EXPECT_TRUE(cancel.DialogSeen());
     }
@@ -47,13 +44,12 @@ TEST_F(FolderPickerTest, CancelGivesEmptyTextInBothForms)
 
 TEST_F(FolderPickerTest, PickerThatCannotBeShownThrowsInsteadOfLookingCancelled)
 {
-    // The handle of a window that is gone: no dialog can be owned by it.
-    HWND gone = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    // No dialog can be owned by a window that is gone.
+    HWND gone = jvtlib_test::MakeGoneWindowHandle();
     ASSERT_NE(nullptr, gone);
-    ASSERT_TRUE(::DestroyWindow(gone));
     const jvtlib_test::ScratchFolder folder;
     // Should a picker show after all, it is cancelled, and the test fails instead of waiting.
-    const jvtlib_test::DialogActivationHook cancel([](HWND dialog) { Press(dialog, IDCANCEL); });
+    const jvtlib_test::DialogActivationHook cancel([](HWND dialog) { PressButton(dialog, IDCANCEL); });
     EXPECT_THROW(jvtlib::BrowseForFolder(gone, folder.Path(), L"Title", L"Prompt"), std::system_error);
     EXPECT_FALSE(cancel.DialogSeen());
 }
@@ -110,7 +106,7 @@ private:
         if (!selected && ::GetTickCount64() < s_deadline)
             return;
         ::KillTimer(dialog, kTimerId);
-        Press(dialog, selected ? IDOK : IDCANCEL);
+        PressButton(dialog, selected ? IDOK : IDCANCEL);
     }
 
     static inline std::wstring s_itemText;
