@@ -374,11 +374,12 @@ class WindowsProcess:
         self.ready_for_input(title, focus, containing, timeout)
         key(self.new_window(title, timeout=timeout, containing=containing), *keys)
 
-    def type_into(self, window, title, text, timeout=WINDOW_TIMEOUT_S):
-        """Types ASCII text once into the focused control of the window and waits until that
-        control holds it: a key lost on the way fails the test here, saying what arrived."""
+    def type_into(self, title, text, timeout=WINDOW_TIMEOUT_S):
+        """Types ASCII text once into the focused control of the window titled so and waits until
+        that control holds it: a key lost on the way fails the test here, saying what arrived. The
+        X window is looked up as for press_titled."""
         self.ready_for_input(title, timeout=timeout)
-        type_text(window, text)
+        type_text(self.new_window(title, timeout=timeout), text)
         wait_for(lambda: dict(self.window_info(title)).get("focus") == text,
                  lambda: "the focused control of %r holding %r (it holds %r)" % (
                      title, text, dict(self.window_info(title)).get("focus")), timeout)
@@ -1004,10 +1005,11 @@ def answer_password(run, password, timeout=WINDOW_TIMEOUT_S):
     32-bit launcher under emulation is slow)."""
     dialog = run.new_window(PASSWORD_DIALOG_TITLE, timeout=timeout)
     if password is None:
-        run.press(dialog, PASSWORD_DIALOG_TITLE, "Escape", timeout=timeout)
+        run.press_titled(PASSWORD_DIALOG_TITLE, "Escape", timeout=timeout)
     else:
-        run.type_into(dialog, PASSWORD_DIALOG_TITLE, password, timeout)
-        run.press(dialog, PASSWORD_DIALOG_TITLE, "Return", timeout=timeout)
+        run.type_into(PASSWORD_DIALOG_TITLE, password, timeout)
+        run.press_titled(PASSWORD_DIALOG_TITLE, "Return", timeout=timeout)
+    # The window shown first: a box of the run may take the same title once the dialog has gone.
     wait_for(lambda: dialog not in windows_titled(PASSWORD_DIALOG_TITLE), "the password dialog gone", timeout)
     return dialog
 

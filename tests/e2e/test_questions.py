@@ -105,14 +105,14 @@ class QuestionsTestCase(unittest.TestCase):
         e2e.wait_for(lambda: window not in e2e.windows_titled(title), "%s gone after %s" % (title, "+".join(keys)))
 
     @staticmethod
-    def type_name(run, picker, title, name):
-        """Types the name once into the picker's focused name field, which must then hold it; the
-        field may hold a name already, which the keys clear first."""
+    def type_name(run, title, name):
+        """Types the name once into the focused name field of the picker titled so, which must
+        then hold it; the field may hold a name already, which the keys clear first."""
         typed = run.ready_for_input(title).get("focus") or ""
         if typed:
-            run.press(picker, title, "End", *["BackSpace"] * len(typed), focus=typed)
+            run.press_titled(title, "End", *["BackSpace"] * len(typed), focus=typed)
             e2e.wait_for(lambda: dict(run.window_info(title)).get("focus") == "", "the name field cleared")
-        run.type_into(picker, title, name)
+        run.type_into(title, name)
 
 
 class OverwriteAndSuccessTest(QuestionsTestCase):
@@ -238,7 +238,7 @@ class TargetFolderChoiceTest(QuestionsTestCase):
         with self.start() as run:
             picker = run.new_window(self.TITLE + PICKER_TITLE)
             # The picker opens in the configured folder: its sub-folder is there by name.
-            self.type_name(run, picker, self.TITLE + PICKER_TITLE, "chosen")
+            self.type_name(run, self.TITLE + PICKER_TITLE, "chosen")
             self.close(run, picker, self.TITLE + PICKER_TITLE, "Return")
             self.close(run, run.new_window(self.TITLE), self.TITLE, "Return")
             code = run.wait(RUN_TIMEOUT_S)
@@ -301,7 +301,7 @@ class DiskFullQuestionTest(QuestionsTestCase):
             picker = self.confirm_question(run, "disk-full-question.png")
             self.shot("disk-full-picker.png", picker)
             # The picker opens at the root of the drive with the most free space.
-            self.type_name(run, picker, self.TITLE + PICKER_TITLE, "chosen")
+            self.type_name(run, self.TITLE + PICKER_TITLE, "chosen")
             self.close(run, picker, self.TITLE + PICKER_TITLE, "Return")
             code = run.wait(RUN_TIMEOUT_S)
         self.assertEqual(INSTALLER_EXIT, code, run.result)
